@@ -1,0 +1,24 @@
+// The command line: switch dispatch, the text-mode search and the usage text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Runs the mode the arguments choose and returns the process exit code
+// (0 done, 1 failed, 2 bad usage). An empty list means the window run.
+int dispatch(const std::vector<std::string>& args);
+
+// The argument right after the first occurrence of sw; "" when sw is absent
+// or its first occurrence is the last argument.
+std::string arg_after(const std::vector<std::string>& args, const std::string& sw);
+
+// Writes the usage text to standard output.
+void usage();
+
+// A size in decimal units for the console ("999 B", "1.0 KB", "1.00 GB").
+std::string human(uint64_t bytes);
+
+}  // namespace cli
