@@ -1,0 +1,45 @@
+// Test fixtures shared by every test program: scoped temp folders, small
+// file helpers and running a command as an unprivileged user.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+// A fresh folder under $TMPDIR (or /tmp, or base when given), removed with
+// everything in it when the object goes away.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& base = "");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + rel
+  std::string at(const std::string& rel) const;
+
+ private:
+  std::string path_;
+};
+
+// Writes bytes to path, creating missing parent folders. Aborts the test
+// program on failure (a broken fixture is not a test result).
+void write_file(const std::string& path, const std::string& bytes);
+// Creates the folder and its missing parents.
+void make_dirs(const std::string& path);
+// The whole content of a file; "" when it cannot be read.
+std::string read_file(const std::string& path);
+
+// Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR into folders below root,
+// so a test never touches the real user's files.
+void isolate_home(const std::string& root);
+
+// Runs /bin/sh -c command as uid/gid 65534 (nobody) and returns its exit
+// status, or -1 when it could not be run.
+int run_as_nobody(const std::string& command);
+
+// Runs /bin/sh -c command, returns the exit status; stdout goes to *out.
+int run_capture(const std::string& command, std::string* out);
+
+}  // namespace testing_support
