@@ -2,6 +2,7 @@
 // file helpers and running a command as an unprivileged user.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace testing_support {
@@ -38,6 +39,11 @@ void isolate_home(const std::string& root);
 // Runs /bin/sh -c command as uid/gid 65534 (nobody) and returns its exit
 // status, or -1 when it could not be run.
 int run_as_nobody(const std::string& command);
+
+// Forks; the child drops to uid/gid 65534 (nobody), runs body and exits with
+// its result. Returns that exit code, or -1 when the child failed otherwise.
+// Needed because the tests run as root, where permission checks never fail.
+int in_child_as_nobody(const std::function<int()>& body);
 
 // Runs /bin/sh -c command, returns the exit status; stdout goes to *out.
 int run_capture(const std::string& command, std::string* out);
