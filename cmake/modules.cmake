@@ -26,7 +26,10 @@ function(pallmoor_tests name folder)
   target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name}_tests PRIVATE
     PALLMOOR_BIN="$<TARGET_FILE:pallmoor>" PALLMOOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  add_dependencies(${name}_tests pallmoor)
+  # Only the tests that run the program itself wait for it to be built.
+  if(name STREQUAL "app")
+    add_dependencies(${name}_tests pallmoor)
+  endif()
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
