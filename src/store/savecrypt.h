@@ -1,0 +1,77 @@
+// The sealed container for the program's own files (settings, journal) and
+// the atomic store around it.
+//
+// Container: "QORB" | version 1 | 24-byte nonce | 16-byte tag | ciphertext
+// (XChaCha20-Poly1305, no associated data). The key is derived per call from
+// the installation's key file in the configuration folder; a file sealed
+// with another key reads as damaged.
+//
+// Stored file and its companions, all in the configuration folder:
+//   name          current version
+//   name.tmp      being written (created exclusively, mode 0600)
+//   name.bak      previous version
+//   name.manipuliert  a damaged file set aside by load_sealed
+//
+// No module state besides the once-only libsodium start; every function may
+// be called from any thread. Callers serialise access per stored name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace savecrypt {
+
+inline constexpr std::size_t kHeader = 45;  // magic 4, version 1, nonce 24, tag 16
+inline constexpr std::size_t kNonceAt = 5;
+inline constexpr std::size_t kTagAt = 29;
+inline constexpr std::size_t kKeyFileSize = 32;
+inline constexpr const char* kKeyFile = "key.bin";
+// The key is BLAKE2b-256 over the key file's 32 bytes followed by this tag.
+// Not secret; it only binds the key file to this use.
+inline constexpr std::uint8_t kKeyTag[16] = {0x51, 0x4f, 0x52, 0x42, 0x2d, 0x73, 0x65, 0x61,
+                                             0x6c, 0x2d, 0x76, 0x31, 0x9e, 0x37, 0x79, 0xb9};
+
+// The container for text with a fresh nonce. Creates the key file on first
+// use; "" when no key material could be had (a real container is never
+// shorter than 45 bytes).
+std::string encrypt(const std::string& text);
+
+// Clears *output (when given), then opens the container into it: 0 opened,
+// 1 empty input, 2 anything else (short, wrong magic or version, failed
+// authentication, no key file). Never creates the key file.
+int decrypt(const std::string& container, std::string* output);
+
+// True for at least 45 bytes starting with the magic; says nothing about
+// whether the container opens.
+bool looks_sealed(const std::string& bytes);
+
+// 24 random bytes; bytes 0-7 are XORed with the monotonic clock's ticks.
+void make_nonce(std::uint8_t out[24]);
+
+// Full path of the installation's key file (config_dir() + "/key.bin").
+std::string key_path();
+
+}  // namespace savecrypt
+
+namespace settings {
+
+inline constexpr std::uint64_t kMaxStored = 64ull * 1024 * 1024;
+
+// Seals text and replaces config_dir()/name atomically, the previous version
+// kept as name.bak. On failure logs the reason ("Nicht schreibbar: ",
+// "Nicht ersetzbar: ") and returns false; the stored file is then unchanged
+// or, after a failed final rename, still readable through name.bak.
+bool store_sealed(const std::string& name, const std::string& text);
+
+// Reads and opens the file at a full path: 0 with the text in output, 1
+// missing, unopenable or empty, 2 damaged (over 64 MiB, read error, does not
+// open). Renames, logs and falls back nothing.
+int read_plain(const std::string& path, std::string& output);
+
+// Reads config_dir()/name; a damaged file is set aside as name.manipuliert
+// (logged), then name.bak is tried (logged when it is used). False with an
+// empty output when neither could be read.
+bool load_sealed(const std::string& name, std::string& output);
+
+}  // namespace settings
