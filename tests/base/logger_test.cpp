@@ -1,0 +1,171 @@
+// The logger is process-wide state; ctest runs each TEST in its own process,
+// so every test starts with no file open and an empty tail.
+#include "base/logger.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::read_file;
+using testing_support::TempDir;
+
+std::vector<std::string> file_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::string text = read_file(path);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) nl = text.size();
+    lines.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return lines;
+}
+
+TEST(Logger, LinesCarryTimeLabelAndTextInTailAndFile) {
+  TempDir dir;
+  logger::init(dir.path(), "Pallmoor");
+  ASSERT_EQ(logger::file_path(), dir.path() + "/Pallmoor.log");
+
+  struct Case {
+    void (*log)(const std::string&);
+    std::string text;
+    std::string after_time;  // everything after "HH:MM:SS"
+  };
+  const std::vector<Case> cases = {
+      {logger::info, "Beendet", " INFO  Beendet"},
+      {logger::warn, "text", " WARN  text"},
+      {logger::error, "text", " FEHLER text"},
+      {logger::info, "", " INFO  "},
+      {logger::error, "", " FEHLER "},
+      {logger::warn, "  100%s %d \\n", " WARN    100%s %d \\n"},
+  };
+  for (const Case& c : cases) c.log(c.text);
+
+  std::vector<std::string> tail = logger::tail(100);
+  std::vector<std::string> file = file_lines(dir.path() + "/Pallmoor.log");
+  ASSERT_EQ(tail.size(), cases.size());
+  EXPECT_EQ(file, tail);
+  const std::regex stamp("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GE(tail[i].size(), 8u);
+    EXPECT_TRUE(std::regex_match(tail[i].substr(0, 8), stamp)) << tail[i];
+    EXPECT_EQ(tail[i].substr(8), cases[i].after_time);
+  }
+}
+
+TEST(Logger, FileIsTruncatedAndFlushedPerLine) {
+  TempDir dir;
+  testing_support::write_file(dir.at("Pallmoor.log"), "old run\n");
+  logger::init(dir.path(), "Pallmoor");
+  EXPECT_EQ(read_file(dir.at("Pallmoor.log")), "");
+  logger::info("eins");
+  // Readable at once, without shutdown: flushed per line.
+  EXPECT_EQ(file_lines(dir.at("Pallmoor.log")).size(), 1u);
+  EXPECT_EQ(read_file(dir.at("Pallmoor.log")).back(), '\n');
+}
+
+TEST(Logger, TailKeepsTheLast500Lines) {
+  for (int i = 1; i <= 501; ++i) logger::info(std::to_string(i));
+  std::vector<std::string> all = logger::tail(1000);
+  ASSERT_EQ(all.size(), 500u);
+  EXPECT_EQ(all.front().substr(9), "INFO  2");
+  EXPECT_EQ(all.back().substr(9), "INFO  501");
+  EXPECT_TRUE(logger::tail(0).empty());
+  std::vector<std::string> last = logger::tail(2);
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[0].substr(9), "INFO  500");
+  EXPECT_EQ(last[1].substr(9), "INFO  501");
+}
+
+TEST(Logger, LinesBeforeInitStayInTheTailOnly) {
+  TempDir dir;
+  EXPECT_EQ(logger::file_path(), "");
+  logger::warn("frueh");
+  EXPECT_EQ(logger::tail(10).size(), 1u);
+  logger::init(dir.path(), "Pallmoor");
+  logger::info("spaet");
+  std::vector<std::string> file = file_lines(dir.at("Pallmoor.log"));
+  ASSERT_EQ(file.size(), 1u);
+  EXPECT_EQ(file[0].substr(9), "INFO  spaet");
+  EXPECT_EQ(logger::tail(10).size(), 2u);
+}
+
+TEST(Logger, LoggingWithoutInitCreatesNoFile) {
+  TempDir dir;
+  testing_support::isolate_home(dir.path());
+  logger::info("x");
+  logger::error("y");
+  EXPECT_EQ(logger::file_path(), "");
+  EXPECT_EQ(read_file(dir.at("config/Pallmoor.log")), "");
+  EXPECT_FALSE(std::filesystem::exists(dir.at("config/Pallmoor.log")));
+}
+
+TEST(Logger, SecondInitWhileOpenKeepsTheFirstFile) {
+  TempDir a, b;
+  logger::init(a.path(), "Pallmoor");
+  logger::init(b.path(), "other");
+  logger::info("eins");
+  EXPECT_EQ(logger::file_path(), a.path() + "/Pallmoor.log");
+  EXPECT_EQ(file_lines(a.at("Pallmoor.log")).size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(b.at("other.log")));
+}
+
+TEST(Logger, AfterShutdownLinesReachOnlyTheTail) {
+  TempDir a, b;
+  logger::init(a.path(), "Pallmoor");
+  logger::info("eins");
+  logger::shutdown();
+  logger::info("zwei");
+  EXPECT_EQ(logger::file_path(), a.path() + "/Pallmoor.log");
+  EXPECT_EQ(file_lines(a.at("Pallmoor.log")).size(), 1u);
+  EXPECT_EQ(logger::tail(10).size(), 2u);
+
+  // A new init after shutdown opens (and truncates) the new path.
+  logger::init(b.path(), "selftest");
+  logger::info("drei");
+  EXPECT_EQ(logger::file_path(), b.path() + "/selftest.log");
+  std::vector<std::string> file = file_lines(b.at("selftest.log"));
+  ASSERT_EQ(file.size(), 1u);
+  EXPECT_EQ(file[0].substr(9), "INFO  drei");
+}
+
+TEST(Logger, UnopenableFileKeepsThePathAndLogsToTheTail) {
+  TempDir dir;
+  logger::init(dir.at("missing"), "Pallmoor");
+  logger::info("eins");
+  EXPECT_EQ(logger::file_path(), dir.at("missing") + "/Pallmoor.log");
+  EXPECT_EQ(logger::tail(5).size(), 1u);
+  // No file was opened, so a later init takes effect.
+  logger::init(dir.path(), "Pallmoor");
+  EXPECT_EQ(logger::file_path(), dir.at("Pallmoor.log"));
+}
+
+TEST(Logger, LinesFromManyThreadsNeverInterleave) {
+  TempDir dir;
+  logger::init(dir.path(), "Pallmoor");
+  const std::string text(200, 'x');
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 50; ++i) logger::info(text);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  std::vector<std::string> file = file_lines(dir.at("Pallmoor.log"));
+  ASSERT_EQ(file.size(), 400u);
+  for (const std::string& line : file) ASSERT_EQ(line.substr(9), "INFO  " + text);
+  // Same order in the file as in the tail.
+  EXPECT_EQ(std::vector<std::string>(file.end() - 400, file.end()), logger::tail(400));
+}
+
+}  // namespace
