@@ -15,6 +15,10 @@ int dispatch(const std::vector<std::string>& args);
 // or its first occurrence is the last argument.
 std::string arg_after(const std::vector<std::string>& args, const std::string& sw);
 
+// "--find" (list_mode false) or "--list": searches the folders named after
+// the mode switch and prints the groups or hits; returns the exit code.
+int cmd_find(const std::vector<std::string>& args, bool list_mode);
+
 // Writes the usage text to standard output.
 void usage();
 

@@ -1,0 +1,207 @@
+// The command line as a user meets it: the program is run as a child and its
+// output and exit code are compared byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "support/temp_dir.h"
+
+using testing_support::TempDir;
+using testing_support::run_capture;
+using testing_support::write_file;
+
+namespace {
+
+const char* kUsage =
+    "Pallmoor \u2014 doppelte Dateien finden, Dateien nach Regeln umbenennen\n"
+    "\n"
+    "  pallmoor                  Fenster starten\n"
+    "  --find <Ordner> [<Ordner> \u2026] [--name <Muster>] [--regex] [--not]\n"
+    "         [--compare content|name|namesize] [--verify] [--hidden] [--max N]\n"
+    "                                             Duplikate suchen und auflisten (aendert nichts)\n"
+    "  --list <Ordner> [--name <Muster>] [--regex] [--not] [--max N]\n"
+    "                                             Treffer der Bedingung auflisten (Filter testen)\n"
+    "  --render-icon <Pixel> <datei.png>          App-Zeichen als PNG\n"
+    "  --selftest                                 Selbsttest (ohne Fenster)\n"
+    "  --version, --help\n";
+
+struct Run {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with the arguments (already shell-quoted) in an isolated home.
+Run run(const std::string& args) {
+  static TempDir home;
+  static bool isolated = (testing_support::isolate_home(home.path()), true);
+  (void)isolated;
+  TempDir errdir;
+  std::string errfile = errdir.at("stderr");
+  Run r;
+  r.code = run_capture(std::string(PALLMOOR_BIN) + " " + args + " 2>" + errfile, &r.out);
+  r.err = testing_support::read_file(errfile);
+  return r;
+}
+
+std::string q(const std::string& s) { return "'" + s + "'"; }
+
+void set_mtime(const std::string& path, time_t t) {
+  struct utimbuf b{t, t};
+  ::utime(path.c_str(), &b);
+}
+
+}  // namespace
+
+TEST(CommandLine, DispatchTable) {
+  struct Case {
+    const char* args;
+    int code;
+    std::string out;
+  } cases[] = {
+      {"--version", 0, "Pallmoor 1.0.0 (Build 1098)\n"},
+      {"--find a --version", 0, "Pallmoor 1.0.0 (Build 1098)\n"},
+      {"-h --version", 0, "Pallmoor 1.0.0 (Build 1098)\n"},
+      {"--help", 0, kUsage},
+      {"-h", 0, kUsage},
+      {"--find -h", 0, kUsage},
+      {"foo", 2, std::string("Unbekannter Schalter: foo\n\n") + kUsage},
+      {"'' --x", 2, std::string("Unbekannter Schalter: \n\n") + kUsage},
+      {"--find", 2, kUsage},
+      {"--list --name x", 2, kUsage},
+  };
+  for (const auto& c : cases) {
+    Run r = run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args;
+    EXPECT_EQ(r.out, c.out) << c.args;
+  }
+}
+
+TEST(CommandLine, ArgAfterTakesTheFirstOccurrence) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(cli::arg_after(V{"--name", "a", "--name", "b"}, "--name"), "a");
+  EXPECT_EQ(cli::arg_after(V{"x", "--name"}, "--name"), "");
+  EXPECT_EQ(cli::arg_after(V{"--name"}, "--name"), "");
+  EXPECT_EQ(cli::arg_after(V{"--a", "--b"}, "--c"), "");
+}
+
+TEST(CommandLine, HumanSizesUseDecimalUnits) {
+  struct Case {
+    uint64_t n;
+    const char* text;
+  } cases[] = {{0, "0 B"},           {999, "999 B"},           {1000, "1.0 KB"},
+               {999999, "1000.0 KB"}, {1000000, "1.0 MB"},      {999999999, "1000.0 MB"},
+               {1000000000, "1.00 GB"}, {2500000000000ULL, "2500.00 GB"}};
+  for (const auto& c : cases) EXPECT_EQ(cli::human(c.n), c.text) << c.n;
+}
+
+TEST(CommandLine, ListPrintsHitsInWalkOrderAndTheSummary) {
+  TempDir t;
+  write_file(t.at("b.txt"), "1");
+  write_file(t.at("a/x.jpg"), "2");
+  write_file(t.at("a/y.txt"), "3");
+  write_file(t.at(".h/z.txt"), "4");
+  Run r = run("--list " + q(t.path()) + " --name '*.txt'");
+  EXPECT_EQ(r.code, 0);
+  std::string head = t.path() + "/a/y.txt\n" + t.path() + "/b.txt\n";
+  ASSERT_EQ(r.out.substr(0, head.size()), head) << r.out;
+  EXPECT_EQ(r.out.substr(head.size(), 22), "2 Treffer, 3 Ordner, 0") << r.out;
+  // The progress line is wiped at the end: carriage return, 80 blanks, carriage return.
+  std::string wipe = "\r" + std::string(80, ' ') + "\r";
+  ASSERT_GE(r.err.size(), wipe.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - wipe.size()), wipe);
+  EXPECT_NE(r.err.find("  suche        "), std::string::npos) << r.err;
+
+  Run notted = run("--list " + q(t.path()) + " --name '*.txt' --not");
+  EXPECT_EQ(notted.out.substr(0, t.path().size() + 9), t.path() + "/a/x.jpg\n");
+
+  Run hidden = run("--list " + q(t.path()) + " --name z.txt --hidden");
+  EXPECT_EQ(hidden.out.substr(0, t.path().size() + 11), t.path() + "/.h/z.txt\n");
+}
+
+TEST(CommandLine, MaxLimitsHitsAndOddValuesMeanNoLimit) {
+  TempDir t;
+  for (int i = 0; i < 5; ++i) write_file(t.at("f" + std::to_string(i)), "x");
+  struct Case {
+    const char* max;
+    const char* summary;
+  } cases[] = {{"3", "3 Treffer (Grenze erreicht), 1 Ordner"},
+               {"-3", "5 Treffer, 1 Ordner"},
+               {"abc", "5 Treffer, 1 Ordner"},
+               {"3000000000", "5 Treffer, 1 Ordner"}};
+  for (const auto& c : cases) {
+    Run r = run("--list " + q(t.path()) + " --max " + c.max);
+    EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.max << "\n" << r.out;
+  }
+}
+
+TEST(CommandLine, BadRegexIsReportedWithItsKey) {
+  TempDir t;
+  Run r = run("--list " + q(t.path()) + " --name '(a' --regex");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "Ungueltiger Ausdruck: re.err.paren\n");
+}
+
+TEST(CommandLine, RootsEndAtTheNextDoubleDashArgument) {
+  TempDir t;
+  write_file(t.at("a/1.txt"), "x");
+  write_file(t.at("b/2.txt"), "x");
+  write_file(t.at("c/3.txt"), "x");
+  Run r = run("--list " + q(t.at("a")) + " " + q(t.at("b")) + " --name '*' " + q(t.at("c")));
+  EXPECT_EQ(r.out.find("3.txt"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2.txt"), std::string::npos) << r.out;
+  Run before = run("--name '*' --list " + q(t.at("c")));
+  EXPECT_NE(before.out.find("3.txt"), std::string::npos) << before.out;
+}
+
+TEST(CommandLine, FindPrintsGroupsAndTheSummary) {
+  TempDir t;
+  std::string big(200000, 'q');
+  write_file(t.at("a/one.bin"), big);
+  write_file(t.at("b/two.bin"), big);
+  set_mtime(t.at("a/one.bin"), 1000000000);
+  set_mtime(t.at("b/two.bin"), 1100000000);
+  write_file(t.at("c/solo.bin"), "solo");
+  testing_support::make_dirs(t.at("d/empty"));
+  Run r = run("--find " + q(t.path()));
+  EXPECT_EQ(r.code, 0);
+  std::string expect_head = "\u2500\u2500 2 \u00d7 200.0 KB\n   " + t.path() + "/b/two.bin\n   " + t.path() +
+                            "/a/one.bin\n\n1 Gruppen, 200.0 KB doppelt belegt, 3 Dateien in 6 Ordnern geprueft (400.0 KB), ";
+  EXPECT_EQ(r.out.substr(0, expect_head.size()), expect_head) << r.out;
+  EXPECT_NE(r.out.find(" s\n1 leere Ordner:\n   " + t.path() + "/d/empty/\n"), std::string::npos) << r.out;
+
+  Run byname = run("--find " + q(t.path()) + " --compare name");
+  EXPECT_EQ(byname.out.find("\u2500\u2500"), std::string::npos) << byname.out;
+}
+
+TEST(CommandLine, FindWithoutDuplicatesPrintsAnEmptySummary) {
+  TempDir t;
+  write_file(t.at("x"), "1");
+  Run r = run("--find " + q(t.path()) + " --verify --compare content");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.substr(0, 38), "\n0 Gruppen, 0 B doppelt belegt, 1 Date") << r.out;
+}
+
+TEST(CommandLine, FindByNameMarksGroupsOfOtherSizes) {
+  TempDir t;
+  write_file(t.at("a/same.txt"), "one");
+  write_file(t.at("b/SAME.txt"), "three");
+  Run r = run("--find " + q(t.path()) + " --compare name");
+  EXPECT_NE(r.out.find(" (nur gleicher Name)\n"), std::string::npos) << r.out;
+  Run ns = run("--find " + q(t.path()) + " --compare namesize");
+  EXPECT_EQ(ns.out.find("\u2500\u2500"), std::string::npos) << ns.out;
+}
+
+TEST(CommandLine, UnreadableAndHardLinksAreCounted) {
+  TempDir t;
+  write_file(t.at("a"), "same bytes");
+  ASSERT_EQ(::link(t.at("a").c_str(), t.at("b").c_str()), 0);
+  write_file(t.at("c"), "same bytes");
+  Run r = run("--find " + q(t.path()) + " " + q(t.at("missing")));
+  EXPECT_NE(r.out.find("1 harte Verknuepfungen zusammengefasst\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 nicht lesbar\n"), std::string::npos) << r.out;
+}
