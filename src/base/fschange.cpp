@@ -1,0 +1,328 @@
+#include "base/fschange.h"
+
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <gio/gunixfdlist.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
+#include "base/paths.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace fsops {
+namespace {
+
+constexpr std::size_t kCopyBuffer = 1 << 20;
+
+// Sets *message (when given) and returns e.
+Err say(Err e, std::string* message, const std::string& text) {
+  if (message) *message = text;
+  return e;
+}
+
+// What a re-check compares: the same object, not modified since.
+bool same_object(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+}
+
+void sync_dir(const std::string& path) {
+  std::string dir = parent(path);
+  if (dir.empty()) dir = ".";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool write_all(int fd, const char* p, std::size_t n, int* err) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      *err = w < 0 ? errno : EIO;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// A free temporary name beside target; the copy is made there so that a
+// half-written file never carries the target's name.
+int create_temp_beside(const std::string& target, std::string* temp, int* err) {
+  static std::atomic<unsigned> counter{0};
+  std::string dir = parent(target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temp = join(dir, ".qorb-move-" + std::to_string(::getpid()) + "-" +
+                          std::to_string(counter.fetch_add(1)) + ".tmp");
+    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  *err = errno;
+  return -1;
+}
+
+// The cross-device half of move(): copy to a temporary name beside to,
+// sync, check, rename into place, then remove from.
+Err copy_across(const std::string& from, const std::string& to, std::string* message) {
+  thread_local std::unique_ptr<char[]> buffer;
+
+  struct stat before {};
+  if (::lstat(from.c_str(), &before) != 0) return fail(errno, message);
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return fail(errno, message);
+  struct stat src {};
+  if (::fstat(in, &src) != 0) {
+    int e = errno;
+    ::close(in);
+    return fail(e, message);
+  }
+  // Only a regular file's bytes are copied; a pipe or device would block or
+  // never end, a folder fails like a read of one.
+  if (!S_ISREG(src.st_mode)) {
+    ::close(in);
+    return fail(S_ISDIR(src.st_mode) ? EISDIR : EINVAL, message);
+  }
+  if (S_ISREG(before.st_mode) && (before.st_dev != src.st_dev || before.st_ino != src.st_ino)) {
+    ::close(in);
+    return say(Err::changed, message, "");
+  }
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    ::close(in);
+    return fail(EEXIST, message);
+  }
+
+  std::string temp;
+  int err = 0;
+  int out = create_temp_beside(to, &temp, &err);
+  if (out < 0) {
+    ::close(in);
+    return fail(err, message);
+  }
+
+  if (!buffer) buffer.reset(new char[kCopyBuffer]);
+  bool ok = true;
+  off_t copied = 0;
+  for (;;) {
+    ssize_t r = ::read(in, buffer.get(), kCopyBuffer);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      err = errno;
+      ok = false;
+      break;
+    }
+    if (r == 0) break;
+    if (!write_all(out, buffer.get(), static_cast<std::size_t>(r), &err)) {
+      ok = false;
+      break;
+    }
+    copied += r;
+  }
+  bool changed = false;
+  if (ok) {
+    // Mode and times are best effort: some file systems (vfat) refuse them.
+    (void)::fchmod(out, src.st_mode & 07777);
+    struct timespec times[2] = {src.st_atim, src.st_mtim};
+    (void)::futimens(out, times);
+    if (::fsync(out) != 0) {
+      err = errno;
+      ok = false;
+    }
+  }
+  if (ok) {
+    struct stat now_in {}, now_out {};
+    if (::fstat(in, &now_in) != 0 || ::fstat(out, &now_out) != 0) {
+      err = errno;
+      ok = false;
+    } else if (!same_object(src, now_in) || now_out.st_size != copied ||
+               copied != src.st_size) {
+      changed = true;
+      ok = false;
+    }
+  }
+  if (::close(out) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  ::close(in);
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return changed ? say(Err::changed, message, "") : fail(err, message);
+  }
+
+  Err e = rename_noreplace(temp, to, message);
+  if (e != Err::ok) {
+    ::unlink(temp.c_str());
+    return e;
+  }
+  sync_dir(to);
+
+  // The copy is in place; the source goes only when it is still what was
+  // copied. A changed source keeps its place and the stale copy goes; a
+  // source someone else removed meanwhile leaves the copy as the only one.
+  struct stat last {};
+  if (::lstat(from.c_str(), &last) != 0) return Err::ok;
+  if (!same_object(before, last)) {
+    ::unlink(to.c_str());
+    return say(Err::changed, message, "");
+  }
+  if (::unlink(from.c_str()) != 0) {
+    int ue = errno;
+    ::unlink(to.c_str());
+    return fail(ue, message);
+  }
+  return Err::ok;
+}
+
+}  // namespace
+
+Err remove_file(const std::string& path, std::string* message) {
+  if (::unlink(path.c_str()) != 0) return fail(errno, message);
+  return Err::ok;
+}
+
+Err remove_dir(const std::string& path, std::string* message) {
+  if (::rmdir(path.c_str()) != 0) return fail(errno, message);
+  return Err::ok;
+}
+
+Err rename_noreplace(const std::string& from, const std::string& to, std::string* message) {
+  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                RENAME_NOREPLACE) == 0)
+    return Err::ok;
+  int e = errno;
+  if (e != EINVAL && e != ENOSYS) return fail(e, message);
+  // The kernel or file system lacks the flag: rename only onto nothing, or
+  // onto another name of the same file (a change of case).
+  struct stat a {}, b {};
+  if (::lstat(to.c_str(), &b) != 0 ||
+      (::lstat(from.c_str(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return fail(errno, message);
+    return Err::ok;
+  }
+  return fail(EEXIST, message);
+}
+
+Err move(const std::string& from, const std::string& to, std::string* message) {
+  Err e = rename_noreplace(from, to, message);
+  if (e != Err::crossdevice) return e;
+  return copy_across(from, to, message);
+}
+
+Err replace_with_hardlink(const std::string& keep, const std::string& dup, std::string* message) {
+  struct stat k {}, d {};
+  if (::lstat(keep.c_str(), &k) != 0) return fail(errno, message);
+  if (::lstat(dup.c_str(), &d) != 0) return fail(errno, message);
+  if (k.st_dev != d.st_dev) return Err::crossdevice;
+  if (k.st_ino == d.st_ino) return Err::ok;
+
+  std::string temp = join(parent(dup), ".qorb-link-" + std::to_string(::getpid()) + ".tmp");
+  ::unlink(temp.c_str());
+  if (::link(keep.c_str(), temp.c_str()) != 0) return fail(errno, message);
+  // Both names must still be what was looked at: the link must be to the
+  // kept file and dup must not have been replaced or changed meanwhile.
+  struct stat t {}, d2 {};
+  if (::lstat(temp.c_str(), &t) != 0 || t.st_dev != k.st_dev || t.st_ino != k.st_ino ||
+      ::lstat(dup.c_str(), &d2) != 0 || !same_object(d, d2)) {
+    ::unlink(temp.c_str());
+    return say(Err::changed, message, "");
+  }
+  if (::rename(temp.c_str(), dup.c_str()) != 0) {
+    int e = errno;
+    ::unlink(temp.c_str());
+    return fail(e, message);
+  }
+  return Err::ok;
+}
+
+bool mkdirs(const std::string& path) {
+  if (path.empty()) return false;
+  for (std::size_t i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') continue;
+    std::string part = path.substr(0, i);
+    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+Err trash_gio(const std::string& path, std::string* message) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  GError* error = nullptr;
+  gboolean ok = g_file_trash(file, nullptr, &error);
+  g_object_unref(file);
+  if (ok) return Err::ok;
+  if (!error) return Err::other;
+  Err e = Err::other;
+  if (error->domain == G_IO_ERROR) {
+    if (error->code == G_IO_ERROR_NOT_FOUND) e = Err::notfound;
+    else if (error->code == G_IO_ERROR_PERMISSION_DENIED) e = Err::permission;
+    else if (error->code == G_IO_ERROR_NOT_SUPPORTED) e = Err::readonly;
+  }
+  say(e, message, error->message);
+  g_error_free(error);
+  return e;
+}
+
+Err trash_portal(const std::string& path, std::string* message) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!bus) {
+    say(Err::other, message, error ? error->message : "no session bus");
+    if (error) g_error_free(error);
+    return Err::other;
+  }
+  int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    int e = errno;
+    g_object_unref(bus);
+    return fail(e, message);
+  }
+  GUnixFDList* fds = g_unix_fd_list_new();
+  int index = g_unix_fd_list_append(fds, fd, &error);  // keeps its own copy
+  ::close(fd);
+  GVariant* reply = nullptr;
+  if (index >= 0) {
+    reply = g_dbus_connection_call_with_unix_fd_list_sync(
+        bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+        "org.freedesktop.portal.Trash", "TrashFile", g_variant_new("(h)", index),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 30000, fds, nullptr, nullptr, &error);
+  }
+  g_object_unref(fds);
+  g_object_unref(bus);
+  if (!reply) {
+    say(Err::other, message, error ? error->message : "portal");
+    if (error) g_error_free(error);
+    return Err::other;
+  }
+  guint32 answer = 0;
+  g_variant_get(reply, "(u)", &answer);
+  g_variant_unref(reply);
+  if (answer != 1) return say(Err::other, message, "portal refused");
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return Err::ok;
+  return say(Err::other, message, "");
+}
+
+}  // namespace
+
+Err trash(const std::string& path, std::string* message) {
+  return paths::is_sandboxed() ? trash_portal(path, message) : trash_gio(path, message);
+}
+
+}  // namespace fsops
