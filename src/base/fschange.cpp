@@ -37,8 +37,7 @@ bool same_object(const struct stat& a, const struct stat& b) {
 
 void sync_dir(const std::string& path) {
   std::string dir = parent(path);
-  if (dir.empty()) dir = ".";
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
