@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +27,15 @@ std::vector<std::string> file_lines(const std::string& path) {
     start = nl + 1;
   }
   return lines;
+}
+
+// "HH:MM:SS" with hours 00-23.
+bool is_stamp(const std::string& s) {
+  if (s.size() != 8 || s[2] != ':' || s[5] != ':') return false;
+  for (int i : {0, 1, 3, 4, 6, 7}) {
+    if (s[i] < '0' || s[i] > '9') return false;
+  }
+  return std::stoi(s.substr(0, 2)) < 24 && s[3] < '6' && s[6] < '6';
 }
 
 TEST(Logger, LinesCarryTimeLabelAndTextInTailAndFile) {
@@ -54,11 +62,10 @@ TEST(Logger, LinesCarryTimeLabelAndTextInTailAndFile) {
   std::vector<std::string> file = file_lines(dir.path() + "/Pallmoor.log");
   ASSERT_EQ(tail.size(), cases.size());
   EXPECT_EQ(file, tail);
-  const std::regex stamp("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]");
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_GE(tail[i].size(), 8u);
-    EXPECT_TRUE(std::regex_match(tail[i].substr(0, 8), stamp)) << tail[i];
+    EXPECT_TRUE(is_stamp(tail[i].substr(0, 8))) << tail[i];
     EXPECT_EQ(tail[i].substr(8), cases[i].after_time);
   }
 }
