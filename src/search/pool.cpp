@@ -1,0 +1,174 @@
+#include "search/pool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "base/fsops.h"
+#include "base/logger.h"
+#include "search/walk.h"
+
+namespace scan {
+namespace {
+
+void* thread_main(void* arg) {
+  std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(arg));
+  try {
+    (*body)();
+  } catch (const std::exception& e) {
+    logger::error(std::string("Suche abgebrochen: ") + e.what());
+  }
+  return nullptr;
+}
+
+struct Dev {
+  std::vector<uint32_t> items;  // inode order
+  size_t next = 0;              // next item to hand out
+  int active = 0;               // items of this device being worked on
+  int limit = 1;                // 1 on a spinning disk
+};
+
+struct Pool {
+  std::mutex m;
+  std::condition_variable cv;
+  std::map<uint64_t, Dev> devs;  // guarded by m; ascending device number
+  uint64_t remaining = 0;        // guarded by m
+  int active = 0;                // guarded by m; items in progress over all devices
+  std::exception_ptr failure;    // guarded by m; first exception of any thread
+  const std::atomic<bool>* cancel = nullptr;
+  const std::function<void(uint32_t)>* fn = nullptr;
+  const SideWork* side = nullptr;
+  std::atomic<bool>* pause = nullptr;
+};
+
+bool cancelled(const Pool& p) { return p.cancel && p.cancel->load(std::memory_order_relaxed); }
+
+// REQUIRES: p.m held.
+bool nothing_to_hand_out(const Pool& p) {
+  for (const auto& [dev, d] : p.devs)
+    if (d.next < d.items.size()) return false;
+  return true;
+}
+
+// Runs one piece of side work; an exception becomes the pool's failure.
+bool run_side(Pool& p, int wait_ms) {
+  try {
+    return p.side->run(wait_ms);
+  } catch (...) {
+    std::lock_guard<std::mutex> lk(p.m);
+    if (!p.failure) p.failure = std::current_exception();
+  }
+  p.cv.notify_all();
+  p.side->wake();
+  return false;
+}
+
+void work(Pool& p) {
+  t_pause = p.pause;
+  std::unique_lock<std::mutex> lk(p.m);
+  while (p.remaining > 0 && !p.failure && !cancelled(p)) {
+    Dev* dev = nullptr;
+    for (auto& [num, d] : p.devs) {
+      if (d.next < d.items.size() && d.active < d.limit) {
+        dev = &d;
+        break;
+      }
+    }
+    if (dev) {
+      uint32_t item = dev->items[dev->next++];
+      ++dev->active;
+      ++p.active;
+      lk.unlock();
+      std::exception_ptr err;
+      try {
+        (*p.fn)(item);
+      } catch (...) {
+        err = std::current_exception();
+      }
+      lk.lock();
+      --dev->active;
+      --p.active;
+      --p.remaining;
+      if (err && !p.failure) p.failure = err;
+      // The finishing thread takes the next item itself; the waiting ones
+      // only need to hear when they may leave.
+      bool wake = err || p.remaining == 0 || (p.active == 0 && nothing_to_hand_out(p));
+      if (wake) {
+        lk.unlock();
+        p.cv.notify_all();
+        if (p.side) p.side->wake();
+        lk.lock();
+      }
+      continue;
+    }
+    // What is left is in other threads' hands. Without side work there is
+    // nothing more to do here; with it, stay to hash what they still read.
+    if (nothing_to_hand_out(p) && (!p.side || p.active == 0)) break;
+    if (p.side) {
+      lk.unlock();
+      run_side(p, 50);
+      lk.lock();
+    } else {
+      p.cv.wait_for(lk, std::chrono::milliseconds(50));
+    }
+  }
+  lk.unlock();
+  if (p.side)
+    while (run_side(p, 0)) {
+    }
+}
+
+}  // namespace
+
+bool start_thread(Thread* t, std::function<void()> body, std::string* err) {
+  pthread_attr_t attr;
+  int rc = pthread_attr_init(&attr);
+  if (rc == 0) {
+    rc = pthread_attr_setstacksize(&attr, kThreadStack);
+    auto* arg = new std::function<void()>(std::move(body));
+    if (rc == 0) rc = pthread_create(&t->handle, &attr, thread_main, arg);
+    if (rc != 0) delete arg;
+    pthread_attr_destroy(&attr);
+  }
+  t->joinable = rc == 0;
+  if (rc != 0 && err) *err = std::strerror(rc);
+  return rc == 0;
+}
+
+void join_thread(Thread* t) {
+  if (!t->joinable) return;
+  pthread_join(t->handle, nullptr);
+  t->joinable = false;
+}
+
+void parallel_by_device(const std::vector<uint32_t>& items, const std::vector<Found>& hits, int threads,
+                        const std::atomic<bool>* cancel, const std::function<void(uint32_t)>& fn,
+                        const SideWork* side) {
+  threads = std::max(threads, 1);
+  Pool p;
+  for (uint32_t i : items) p.devs[hits[i].entry.dev].items.push_back(i);
+  for (auto& [num, d] : p.devs) {
+    d.limit = fsops::rotational(num) ? 1 : threads;
+    std::sort(d.items.begin(), d.items.end(),
+              [&](uint32_t a, uint32_t b) { return hits[a].entry.ino < hits[b].entry.ino; });
+  }
+  p.remaining = items.size();
+  p.cancel = cancel;
+  p.fn = &fn;
+  p.side = side;
+  p.pause = t_pause;
+
+  // A thread the system refuses only makes the pool smaller.
+  std::vector<Thread> extra(static_cast<size_t>(threads - 1));
+  for (auto& t : extra) start_thread(&t, [&p] { work(p); }, nullptr);
+  work(p);
+  for (auto& t : extra) join_thread(&t);
+  if (p.failure) std::rethrow_exception(p.failure);
+}
+
+}  // namespace scan

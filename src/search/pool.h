@@ -1,0 +1,61 @@
+// The per-device work pool of the digest and compare phases, and the thread
+// helper every scan thread is started with.
+//
+// Work items are hit indices. They are queued per device (ascending device
+// number), each queue in inode order; a spinning disk is read by one thread
+// at a time, every other device by up to all of the pool's threads. What a
+// sole reader leaves behind for others (hashing what it has read) runs as
+// side work on the threads that have nothing to read.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "search/scan.h"
+
+namespace scan {
+
+// Stack of every thread a scan starts: regular expressions recurse per
+// character, so the default of a new thread is not to be relied on.
+constexpr size_t kThreadStack = size_t{8} << 20;
+
+// A thread started by start_thread; joinable until join_thread.
+struct Thread {
+  pthread_t handle{};
+  bool joinable = false;
+};
+
+// Starts body on a new thread with a kThreadStack stack. False, with *err set
+// when given, when the system refuses (then body never runs). A standard
+// exception escaping body is logged as "Suche abgebrochen: " + its text.
+bool start_thread(Thread* t, std::function<void()> body, std::string* err);
+
+// Waits for the thread when it is joinable; afterwards it is not.
+void join_thread(Thread* t);
+
+// Work that item functions leave for the pool's other threads.
+struct SideWork {
+  // Runs one queued piece; when none is queued, waits up to wait_ms for one
+  // or for wake(). True when a piece ran. Called without the pool's lock.
+  std::function<bool(int wait_ms)> run;
+  // Wakes the threads waiting inside run.
+  std::function<void()> wake;
+};
+
+// Calls fn(item) once for every item (indices into hits), from up to
+// max(threads, 1) threads: the calling thread and threads - 1 extra ones,
+// which copy the caller's t_pause. Returns when every item is done, or when
+// *cancel is set and no item is in progress (the rest are never handed out).
+// With side given, idle threads run side work and all of it is done before
+// the call returns. An exception from fn or side stops the handing out and
+// is rethrown here once every thread has ended.
+void parallel_by_device(const std::vector<uint32_t>& items, const std::vector<Found>& hits, int threads,
+                        const std::atomic<bool>* cancel, const std::function<void(uint32_t)>& fn,
+                        const SideWork* side = nullptr);
+
+}  // namespace scan

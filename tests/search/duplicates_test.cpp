@@ -1,0 +1,393 @@
+#include "search/duplicates.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/fsops.h"
+#include "base/logger.h"
+#include "search/digest.h"
+#include "search/job.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace ts = testing_support;
+
+// Deterministic bytes that differ from seed to seed.
+std::string blob(size_t n, uint32_t seed) {
+  std::string s(n, '\0');
+  uint32_t x = seed * 2654435761u + 1;
+  for (size_t i = 0; i < n; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    s[i] = static_cast<char>(x);
+  }
+  return s;
+}
+
+void set_mtime(const std::string& path, int64_t secs) {
+  struct timespec t[2] = {{secs, 0}, {secs, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+scan::Options content(const std::vector<std::string>& roots) {
+  scan::Options o;
+  o.roots = roots;
+  o.mode = 0;
+  o.compare = 0;
+  return o;
+}
+
+scan::Result find(const scan::Options& o) { return scan::run_blocking(o, nullptr, {}); }
+
+// The groups as relative paths in member order.
+std::vector<std::vector<std::string>> groups_of(const scan::Result& r) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& g : r.groups) {
+    out.emplace_back();
+    for (uint32_t m : g.members) out.back().push_back(r.found[m].rel);
+  }
+  return out;
+}
+
+std::vector<std::vector<std::string>> sorted_groups(const scan::Result& r) {
+  auto gs = groups_of(r);
+  for (auto& g : gs) std::sort(g.begin(), g.end());
+  std::sort(gs.begin(), gs.end());
+  return gs;
+}
+
+// Same-size near-copies: a and b equal, c differing at one byte. Sizes below
+// and above 64 KiB and above the read chunk, so head and tail, whole small
+// files and whole large files all decide somewhere.
+struct NearCopy {
+  size_t size;
+  const char* where;
+};
+const NearCopy kNearCopies[] = {
+    {1, "first"},       {100, "first"},     {100, "middle"},     {100, "last"},
+    {60000, "first"},   {60000, "middle"},  {60000, "last"},     {65536, "middle"},
+    {65537, "middle"},  {100000, "first"},  {100000, "middle"},  {100000, "last"},
+    {300000, "middle"}, {300000, "last"},   {1500000, "first"},  {1500000, "middle"},
+    {1500000, "last"},  {2097152, "middle"},
+};
+
+std::string case_dir(size_t k) {
+  std::string s = "case";
+  s += std::to_string(k);
+  return s;
+}
+
+void make_near_copies(const std::string& root) {
+  for (size_t k = 0; k < std::size(kNearCopies); ++k) {
+    const NearCopy& c = kNearCopies[k];
+    std::string data = blob(c.size, static_cast<uint32_t>(k + 1));
+    std::string alt = data;
+    size_t pos = std::string(c.where) == "first" ? 0 : std::string(c.where) == "last" ? c.size - 1 : c.size / 2;
+    alt[pos] = static_cast<char>(alt[pos] ^ 0x5a);
+    std::string dir = root + "/" + case_dir(k);
+    ts::write_file(dir + "/a.bin", data);
+    ts::write_file(dir + "/sub/b.bin", data);
+    ts::write_file(dir + "/c.bin", alt);
+  }
+}
+
+std::vector<std::vector<std::string>> near_copy_groups() {
+  std::vector<std::vector<std::string>> want;
+  for (size_t k = 0; k < std::size(kNearCopies); ++k)
+    want.push_back({case_dir(k) + "/a.bin", case_dir(k) + "/sub/b.bin"});
+  std::sort(want.begin(), want.end());
+  return want;
+}
+
+// Strategies must not change what is found: one thread or many, with or
+// without the byte compare, on a spinning disk (one reader, hashing handed
+// to the other threads) and on tmpfs (every thread reads).
+TEST(Duplicates, NearCopiesAreToldApartWhateverTheStrategy) {
+  for (const char* base : {"/tmp", "/dev/shm"}) {
+    ts::TempDir tmp(base);
+    make_near_copies(tmp.path());
+    for (int threads : {1, 2, 8}) {
+      for (uint8_t verify : {0, 1}) {
+        scan::Options o = content({tmp.path()});
+        o.threads = threads;
+        o.verify = verify;
+        scan::Result r = find(o);
+        SCOPED_TRACE(testing::Message() << base << " threads " << threads << " verify " << int(verify));
+        EXPECT_EQ(sorted_groups(r), near_copy_groups());
+        EXPECT_EQ(r.unreadable, 0u);
+        EXPECT_EQ(r.found.size(), 2 * std::size(kNearCopies));
+        EXPECT_FALSE(r.cancelled);
+        EXPECT_GT(r.seconds, 0.0);
+      }
+    }
+  }
+}
+
+// What the digests hold: the walk's size, then the first and last 16 KiB of a
+// large file, or all of it.
+TEST(Duplicates, HeadAndTailDigestsSeeOnlyTheEndsOfLargeFiles) {
+  ts::TempDir tmp;
+  struct Case {
+    size_t size;
+    bool head_tail;
+    bool same;  // the middle-changed copy digests the same
+  };
+  const Case cases[] = {{100000, true, true}, {100000, false, false}, {60000, true, false}, {65536, true, false}};
+  for (const Case& c : cases) {
+    std::string data = blob(c.size, 7);
+    std::string alt = data;
+    alt[c.size / 2] = static_cast<char>(alt[c.size / 2] ^ 1);
+    ts::write_file(tmp.at("x"), data);
+    ts::write_file(tmp.at("y"), alt);
+    std::vector<scan::Found> hits(2);
+    hits[0].path = tmp.at("x");
+    hits[1].path = tmp.at("y");
+    for (auto& h : hits) ASSERT_TRUE(fsops::stat_path(h.path, &h.entry));
+    std::vector<scan::Digest> digests(2);
+    std::vector<uint8_t> ok(2, 0);
+    scan::Shared shared;
+    scan::Result result;
+    scan::DigestCtx ctx;
+    ctx.hits = &hits;
+    ctx.digests = &digests;
+    ctx.ok = &ok;
+    ctx.shared = &shared;
+    ctx.result = &result;
+    ctx.head_tail = c.head_tail;
+    scan::digest_items({0, 1}, 2, ctx);
+    SCOPED_TRACE(testing::Message() << "size " << c.size << (c.head_tail ? " head+tail" : " whole"));
+    ASSERT_EQ(ok, (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(digests[0] == digests[1], c.same);
+
+    // The same digest made here from the bytes it covers.
+    std::string fed;
+    for (int i = 0; i < 8; ++i) fed += static_cast<char>(static_cast<uint64_t>(c.size) >> (8 * i));
+    if (c.head_tail && c.size > 65536)
+      fed += data.substr(0, 16384) + data.substr(c.size - 16384);
+    else
+      fed += data;
+    scan::Digest want;
+    crypto_generichash(want.data(), 32, reinterpret_cast<const unsigned char*>(fed.data()), fed.size(), nullptr, 0);
+    EXPECT_EQ(digests[0], want);
+    EXPECT_EQ(shared.bytes_done.load(), 2 * (c.head_tail && c.size > 65536 ? 32768 : c.size));
+  }
+}
+
+TEST(Duplicates, HardLinksCountOnceAndAreCounted) {
+  ts::TempDir tmp;
+  std::string data = blob(5000, 3);
+  ts::write_file(tmp.at("a1"), data);
+  ASSERT_EQ(::link(tmp.at("a1").c_str(), tmp.at("a2").c_str()), 0);
+  ASSERT_EQ(::link(tmp.at("a1").c_str(), tmp.at("a3").c_str()), 0);
+  ts::write_file(tmp.at("copy"), data);
+  ts::write_file(tmp.at("other/only"), blob(5000, 4));
+  ASSERT_EQ(::link(tmp.at("other/only").c_str(), tmp.at("other/only2").c_str()), 0);
+
+  scan::Shared shared;
+  scan::Result r;
+  scan::run(content({tmp.path()}), nullptr, shared, r);
+  EXPECT_EQ(sorted_groups(r), (std::vector<std::vector<std::string>>{{"a1", "copy"}}));
+  EXPECT_EQ(r.hardlinks, 3u);
+  EXPECT_EQ(shared.candidates.load(), 3u);  // a1, copy and only share a size
+  EXPECT_EQ(shared.groups.load(), 1u);
+  EXPECT_EQ(r.files, 6u);
+}
+
+TEST(Duplicates, EmptyFilesGroupOnlyByName) {
+  ts::TempDir tmp;
+  ts::write_file(tmp.at("x/leer.txt"), "");
+  ts::write_file(tmp.at("y/leer.txt"), "");
+  ts::write_file(tmp.at("y/auch-leer"), "");
+  scan::Options o = content({tmp.path()});
+  EXPECT_TRUE(find(o).groups.empty());
+  o.compare = 2;
+  scan::Result byname = find(o);
+  EXPECT_EQ(sorted_groups(byname), (std::vector<std::vector<std::string>>{{"x/leer.txt", "y/leer.txt"}}));
+  EXPECT_EQ(byname.groups[0].total, 0u);
+}
+
+TEST(Duplicates, NameCompares) {
+  ts::TempDir tmp;
+  ts::write_file(tmp.at("one/a.txt"), "0123456789");
+  ts::write_file(tmp.at("two/A.TXT"), "abcdefghij");
+  ts::write_file(tmp.at("two/b.txt"), "12345");
+  ts::write_file(tmp.at("three/b.txt"), "123456789");
+  ts::write_file(tmp.at("three/c.txt"), "123");
+  ts::write_file(tmp.at("four/c.txt"), "abc");
+  using G = std::vector<std::vector<std::string>>;
+  struct Case {
+    int compare;
+    uint8_t fold;
+    G want;
+  };
+  const Case cases[] = {
+      {1, 1, {{"four/c.txt", "three/c.txt"}, {"one/a.txt", "two/A.TXT"}}},
+      {1, 0, {{"four/c.txt", "three/c.txt"}}},
+      {2, 1, {{"four/c.txt", "three/c.txt"}, {"one/a.txt", "two/A.TXT"}, {"three/b.txt", "two/b.txt"}}},
+      {2, 0, {{"four/c.txt", "three/c.txt"}, {"three/b.txt", "two/b.txt"}}},
+  };
+  for (const Case& c : cases) {
+    scan::Options o = content({tmp.path()});
+    o.compare = c.compare;
+    o.name_fold = c.fold;
+    scan::Result r = find(o);
+    SCOPED_TRACE(testing::Message() << "compare " << c.compare << " fold " << int(c.fold));
+    EXPECT_EQ(sorted_groups(r), c.want);
+    for (const auto& g : r.groups) {
+      EXPECT_EQ(g.same_size, c.compare == 2 ? 0 : 1);
+      if (r.found[g.members[0]].entry.name == "b.txt") {
+        EXPECT_EQ(g.size, 9u);
+        EXPECT_EQ(g.total, 14u);
+      }
+    }
+  }
+}
+
+TEST(Duplicates, GroupsByWasteThenPathAndMembersNewestFirst) {
+  ts::TempDir tmp;
+  // n wastes 4 (three of 2 bytes), w3 wastes 3, m wastes 2.
+  ts::write_file(tmp.at("w3/x"), "abc");
+  ts::write_file(tmp.at("w3/y"), "abc");
+  ts::write_file(tmp.at("m/p"), "de");
+  ts::write_file(tmp.at("m/q"), "de");
+  ts::write_file(tmp.at("n/p"), "fg");
+  ts::write_file(tmp.at("n/q"), "fg");
+  ts::write_file(tmp.at("n/r"), "fg");
+  set_mtime(tmp.at("w3/x"), 1000);
+  set_mtime(tmp.at("w3/y"), 2000);
+  set_mtime(tmp.at("m/p"), 5000);
+  set_mtime(tmp.at("m/q"), 5000);
+  set_mtime(tmp.at("n/p"), 100);
+  set_mtime(tmp.at("n/q"), 300);
+  set_mtime(tmp.at("n/r"), 200);
+  scan::Result r = find(content({tmp.path()}));
+  EXPECT_EQ(groups_of(r), (std::vector<std::vector<std::string>>{{"n/q", "n/r", "n/p"}, {"w3/y", "w3/x"}, {"m/p", "m/q"}}));
+
+  // Equal waste: by the first member's path.
+  ts::TempDir eq;
+  ts::write_file(eq.at("b/1"), "xy");
+  ts::write_file(eq.at("b/2"), "xy");
+  ts::write_file(eq.at("a/1"), "uv");
+  ts::write_file(eq.at("c/2"), "uv");
+  set_mtime(eq.at("b/1"), 500);
+  set_mtime(eq.at("b/2"), 500);
+  set_mtime(eq.at("c/2"), 9000);
+  set_mtime(eq.at("a/1"), 10);
+  EXPECT_EQ(groups_of(find(content({eq.path()}))),
+            (std::vector<std::vector<std::string>>{{"b/1", "b/2"}, {"c/2", "a/1"}}));
+}
+
+TEST(Duplicates, FoundHoldsTheGroupMembersGroupAfterGroupInWalkOrder) {
+  ts::TempDir tmp;
+  ts::write_file(tmp.at("a"), "same");
+  ts::write_file(tmp.at("b"), "other");
+  ts::write_file(tmp.at("c"), "same");
+  ts::write_file(tmp.at("d"), "other");
+  ts::write_file(tmp.at("e"), "alone");
+  scan::Result r = find(content({tmp.path()}));
+  std::vector<std::string> rels;
+  for (const auto& f : r.found) rels.push_back(f.rel);
+  ASSERT_EQ(rels.size(), 4u);
+  for (const auto& g : r.groups)
+    for (uint32_t m : g.members) EXPECT_LT(m, r.found.size());
+  // Each group's entries sit together, in walk order.
+  EXPECT_TRUE((rels == std::vector<std::string>{"a", "c", "b", "d"}) ||
+              (rels == std::vector<std::string>{"b", "d", "a", "c"}));
+}
+
+TEST(Duplicates, ListModeKeepsHitsAndEmptyFoldersAreSorted) {
+  ts::TempDir tmp;
+  ts::write_file(tmp.at("f1"), "x");
+  ts::write_file(tmp.at("f2"), "x");
+  ts::make_dirs(tmp.at("zz"));
+  ts::make_dirs(tmp.at("aa/inner"));
+  scan::Options o = content({tmp.path()});
+  scan::Result dup = find(o);
+  ASSERT_EQ(dup.empty_dirs.size(), 2u);
+  EXPECT_EQ(dup.empty_dirs[0].rel, "aa");
+  EXPECT_EQ(dup.empty_dirs[1].rel, "zz");
+  o.empty_dirs = 0;
+  EXPECT_TRUE(find(o).empty_dirs.empty());
+  o.mode = 1;
+  o.empty_dirs = 1;
+  scan::Result list = find(o);
+  EXPECT_TRUE(list.groups.empty());
+  EXPECT_TRUE(list.empty_dirs.empty());
+  ASSERT_EQ(list.found.size(), 2u);
+  EXPECT_EQ(list.found[0].rel, "f1");
+  EXPECT_EQ(list.found[1].rel, "f2");
+}
+
+TEST(Duplicates, UnreadableMemberLeavesItsGroupAndIsNamed) {
+  ts::TempDir tmp;
+  ::chmod(tmp.path().c_str(), 0755);
+  std::string data = blob(200000, 9);
+  for (const char* n : {"a", "b", "locked"}) ts::write_file(tmp.at(n), data);
+  ::chmod(tmp.at("locked").c_str(), 0);
+  std::string root = tmp.path();
+  int rc = ts::in_child_as_nobody([root] {
+    for (int threads : {1, 4}) {
+      scan::Options o = content({root});
+      o.threads = threads;
+      scan::Result r = find(o);
+      if (r.groups.size() != 1 || r.groups[0].members.size() != 2) return 1;
+      if (r.unreadable != 1 || r.unreadable_paths != std::vector<std::string>{root + "/locked"}) return 2;
+    }
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(Duplicates, CompareItemsClearsMembersThatDifferOrCannotBeRead) {
+  ts::TempDir tmp;
+  std::string data = blob(3 << 20, 5);
+  std::string alt = data;
+  alt.back() = static_cast<char>(alt.back() ^ 1);
+  ts::write_file(tmp.at("ref"), data);
+  ts::write_file(tmp.at("same"), data);
+  ts::write_file(tmp.at("diff"), alt);
+  ts::write_file(tmp.at("short"), data.substr(0, data.size() - 1));
+  std::vector<scan::Found> hits(5);
+  const char* names[] = {"ref", "same", "diff", "short", "gone"};
+  for (size_t i = 0; i < 5; ++i) {
+    hits[i].path = tmp.at(names[i]);
+    fsops::stat_path(hits[i].path, &hits[i].entry);
+  }
+  std::vector<uint32_t> reference(5, 0);
+  std::vector<uint8_t> same(5, 1);
+  scan::Shared shared;
+  scan::compare_items({1, 2, 3, 4}, reference, 3, hits, &same, &shared, nullptr);
+  EXPECT_EQ(same, (std::vector<uint8_t>{1, 1, 0, 0, 0}));
+  EXPECT_GE(shared.bytes_done.load(), data.size());
+}
+
+TEST(Duplicates, SameBytes) {
+  ts::TempDir tmp;
+  std::string big = blob((2 << 20) + 1, 11);
+  std::string alt = big;
+  alt.back() = static_cast<char>(alt.back() ^ 1);
+  ts::write_file(tmp.at("e1"), "");
+  ts::write_file(tmp.at("e2"), "");
+  ts::write_file(tmp.at("big1"), big);
+  ts::write_file(tmp.at("big2"), big);
+  ts::write_file(tmp.at("big3"), alt);
+  ASSERT_EQ(::symlink(tmp.at("big1").c_str(), tmp.at("link").c_str()), 0);
+  EXPECT_TRUE(scan::same_bytes(tmp.at("e1"), tmp.at("e2")));
+  EXPECT_TRUE(scan::same_bytes(tmp.at("big1"), tmp.at("big2")));
+  EXPECT_FALSE(scan::same_bytes(tmp.at("big1"), tmp.at("big3")));
+  EXPECT_FALSE(scan::same_bytes(tmp.at("e1"), tmp.at("big1")));
+  EXPECT_FALSE(scan::same_bytes(tmp.at("e1"), tmp.at("missing")));
+  EXPECT_FALSE(scan::same_bytes(tmp.at("missing"), tmp.at("e1")));
+  EXPECT_FALSE(scan::same_bytes(tmp.at("big1"), tmp.at("link")));
+}
+
+}  // namespace

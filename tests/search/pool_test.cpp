@@ -1,0 +1,283 @@
+#include "search/pool.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "base/fsops.h"
+#include "base/logger.h"
+#include "search/walk.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using scan::Found;
+
+// Concurrency seen by a counter: how many calls were inside at once.
+struct Gauge {
+  std::atomic<int> now{0};
+  std::atomic<int> peak{0};
+  void enter() {
+    int n = ++now;
+    int p = peak.load();
+    while (n > p && !peak.compare_exchange_weak(p, n)) {
+    }
+  }
+  void leave() { --now; }
+};
+
+Found at(uint64_t dev, uint64_t ino) {
+  Found f;
+  f.entry.dev = dev;
+  f.entry.ino = ino;
+  return f;
+}
+
+uint64_t device_of(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_dev;
+}
+
+// A device number that sysfs does not know: never a spinning disk.
+const uint64_t kFakeDev = makedev(0, 4000);
+const uint64_t kFakeDev2 = makedev(0, 4001);
+
+std::vector<uint32_t> all(size_t n) {
+  std::vector<uint32_t> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint32_t>(i);
+  return v;
+}
+
+void nap(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TEST(Pool, EmptyListReturnsWithoutCallingTheItemFunction) {
+  std::vector<Found> hits;
+  int calls = 0;
+  scan::parallel_by_device({}, hits, 8, nullptr, [&](uint32_t) { ++calls; });
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(Pool, OneThreadTakesDevicesAscendingAndInodesAscending) {
+  std::vector<Found> hits = {at(kFakeDev2, 7), at(kFakeDev, 9), at(kFakeDev2, 2), at(kFakeDev, 1), at(kFakeDev, 5)};
+  std::vector<uint32_t> order;
+  scan::parallel_by_device(all(hits.size()), hits, 1, nullptr, [&](uint32_t i) { order.push_back(i); });
+  EXPECT_EQ(order, (std::vector<uint32_t>{3, 4, 1, 2, 0}));
+}
+
+TEST(Pool, SpinningDiskHasOneReaderWhileOtherDevicesHaveAll) {
+  testing_support::TempDir tmp("/tmp");
+  uint64_t disk = device_of(tmp.path());
+  if (!fsops::rotational(disk)) GTEST_SKIP() << "/tmp is not on a spinning disk here";
+  std::vector<Found> hits;
+  for (uint64_t k = 0; k < 12; ++k) hits.push_back(at(disk, 100 + k));
+  for (uint64_t k = 0; k < 12; ++k) hits.push_back(at(kFakeDev, 100 + k));
+  for (uint64_t k = 0; k < 12; ++k) hits.push_back(at(kFakeDev2, 100 + k));
+
+  std::map<uint64_t, Gauge> per_dev;
+  per_dev[disk];
+  per_dev[kFakeDev];
+  per_dev[kFakeDev2];
+  Gauge overall;
+  std::mutex m;
+  std::multiset<uint32_t> seen;
+  scan::parallel_by_device(all(hits.size()), hits, 4, nullptr, [&](uint32_t i) {
+    Gauge& g = per_dev.at(hits[i].entry.dev);
+    g.enter();
+    overall.enter();
+    nap(15);
+    overall.leave();
+    g.leave();
+    std::lock_guard<std::mutex> lk(m);
+    seen.insert(i);
+  });
+  EXPECT_EQ(per_dev[disk].peak.load(), 1);
+  EXPECT_GE(per_dev[kFakeDev].peak.load(), 2);
+  EXPECT_LE(per_dev[kFakeDev].peak.load(), 4);
+  EXPECT_GE(per_dev[kFakeDev2].peak.load(), 1);
+  EXPECT_LE(overall.peak.load(), 4);
+  ASSERT_EQ(seen.size(), hits.size());
+  for (uint32_t i = 0; i < hits.size(); ++i) EXPECT_EQ(seen.count(i), 1u) << i;
+}
+
+TEST(Pool, EightThreadsOnOneSpinningDiskReadOneAtATime) {
+  testing_support::TempDir tmp("/tmp");
+  uint64_t disk = device_of(tmp.path());
+  if (!fsops::rotational(disk)) GTEST_SKIP() << "/tmp is not on a spinning disk here";
+  std::vector<Found> hits;
+  for (uint64_t k = 0; k < 20; ++k) hits.push_back(at(disk, 50 - k));
+  Gauge g;
+  std::vector<uint64_t> inodes;
+  scan::parallel_by_device(all(hits.size()), hits, 8, nullptr, [&](uint32_t i) {
+    g.enter();
+    inodes.push_back(hits[i].entry.ino);  // safe: never two at once
+    nap(2);
+    g.leave();
+  });
+  EXPECT_EQ(g.peak.load(), 1);
+  EXPECT_TRUE(std::is_sorted(inodes.begin(), inodes.end()));
+  EXPECT_EQ(inodes.size(), hits.size());
+}
+
+TEST(Pool, SolidStateAndTmpfsDevicesGetEveryThread) {
+  testing_support::TempDir shm("/dev/shm");
+  uint64_t dev = device_of(shm.path());
+  ASSERT_FALSE(fsops::rotational(dev));
+  std::vector<Found> hits;
+  for (uint64_t k = 0; k < 16; ++k) hits.push_back(at(dev, k + 1));
+  Gauge g;
+  scan::parallel_by_device(all(hits.size()), hits, 4, nullptr, [&](uint32_t) {
+    g.enter();
+    nap(40);
+    g.leave();
+  });
+  EXPECT_GE(g.peak.load(), 3);
+  EXPECT_LE(g.peak.load(), 4);
+}
+
+TEST(Pool, CancelStopsHandingOutItems) {
+  testing_support::TempDir tmp("/tmp");
+  uint64_t disk = device_of(tmp.path());
+  struct Case {
+    uint64_t dev;
+    int threads;
+  };
+  // One reader at a time (one thread, or a spinning disk) makes the count exact.
+  std::vector<Case> cases = {{kFakeDev, 1}};
+  if (fsops::rotational(disk)) cases.push_back({disk, 6});
+  for (const Case& c : cases) {
+    std::vector<Found> hits;
+    for (uint64_t k = 0; k < 10; ++k) hits.push_back(at(c.dev, k + 1));
+    std::atomic<bool> cancel{false};
+    std::atomic<int> calls{0};
+    scan::parallel_by_device(all(hits.size()), hits, c.threads, &cancel, [&](uint32_t) {
+      if (++calls == 3) cancel = true;
+    });
+    EXPECT_EQ(calls.load(), 3) << "threads " << c.threads;
+  }
+}
+
+TEST(Pool, ExtraThreadsShareTheCallersPauseFlag) {
+  std::atomic<bool> flag{false};
+  std::atomic<bool>* saved = scan::t_pause;
+  scan::t_pause = &flag;
+  std::vector<Found> hits;
+  for (uint64_t k = 0; k < 16; ++k) hits.push_back(at(kFakeDev, k + 1));
+  std::atomic<int> wrong{0};
+  std::mutex m;
+  std::set<std::thread::id> threads;
+  scan::parallel_by_device(all(hits.size()), hits, 4, nullptr, [&](uint32_t) {
+    if (scan::t_pause != &flag) ++wrong;
+    nap(10);
+    std::lock_guard<std::mutex> lk(m);
+    threads.insert(std::this_thread::get_id());
+  });
+  scan::t_pause = saved;
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_GE(threads.size(), 2u);
+}
+
+TEST(Pool, ExceptionOfAnItemReachesTheCallerAfterAllThreadsEnded) {
+  std::vector<Found> hits;
+  for (uint64_t k = 0; k < 40; ++k) hits.push_back(at(kFakeDev, k + 1));
+  std::atomic<int> inside{0};
+  std::atomic<int> calls{0};
+  auto body = [&](uint32_t i) {
+    ++inside;
+    ++calls;
+    nap(5);
+    --inside;
+    if (i == 2) throw std::runtime_error("kaputt");
+  };
+  EXPECT_THROW(scan::parallel_by_device(all(hits.size()), hits, 4, nullptr, body), std::runtime_error);
+  EXPECT_EQ(inside.load(), 0);
+  EXPECT_LT(calls.load(), 40);
+}
+
+// Side work queued by the items runs on the other threads and is all done
+// when the call returns.
+TEST(Pool, SideWorkRunsOnIdleThreadsAndIsDrained) {
+  testing_support::TempDir tmp("/tmp");
+  uint64_t disk = device_of(tmp.path());
+  if (!fsops::rotational(disk)) GTEST_SKIP() << "/tmp is not on a spinning disk here";
+  std::vector<Found> hits;
+  for (uint64_t k = 0; k < 30; ++k) hits.push_back(at(disk, k + 1));
+
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<std::thread::id> queue;  // the thread that queued each piece
+  int wakes = 0;
+  std::atomic<int> done{0};
+  std::atomic<int> elsewhere{0};
+  scan::SideWork side;
+  side.run = [&](int wait_ms) {
+    std::unique_lock<std::mutex> lk(m);
+    if (queue.empty() && wait_ms > 0) {
+      int seen = wakes;
+      cv.wait_for(lk, std::chrono::milliseconds(wait_ms), [&] { return !queue.empty() || wakes != seen; });
+    }
+    if (queue.empty()) return false;
+    std::thread::id from = queue.front();
+    queue.pop_front();
+    lk.unlock();
+    nap(3);
+    if (from != std::this_thread::get_id()) ++elsewhere;
+    ++done;
+    return true;
+  };
+  side.wake = [&] {
+    std::lock_guard<std::mutex> lk(m);
+    ++wakes;
+    cv.notify_all();
+  };
+  scan::parallel_by_device(
+      all(hits.size()), hits, 4, nullptr,
+      [&](uint32_t) {
+        std::lock_guard<std::mutex> lk(m);
+        queue.push_back(std::this_thread::get_id());
+        cv.notify_one();
+      },
+      &side);
+  EXPECT_EQ(done.load(), 30);
+  EXPECT_GT(elsewhere.load(), 0);
+}
+
+TEST(Thread, StartsWithAnEightMebibyteStackAndLogsEscapingExceptions) {
+  size_t stack = 0;
+  scan::Thread t;
+  ASSERT_TRUE(scan::start_thread(
+      &t,
+      [&] {
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+          pthread_attr_getstacksize(&attr, &stack);
+          pthread_attr_destroy(&attr);
+        }
+      },
+      nullptr));
+  EXPECT_TRUE(t.joinable);
+  scan::join_thread(&t);
+  EXPECT_FALSE(t.joinable);
+  EXPECT_GE(stack, scan::kThreadStack);
+  EXPECT_GE(scan::kThreadStack, size_t{8} << 20);
+
+  scan::Thread bad;
+  ASSERT_TRUE(scan::start_thread(&bad, [] { throw std::runtime_error("zu wenig Speicher"); }, nullptr));
+  scan::join_thread(&bad);
+  auto lines = logger::tail(1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("FEHLER Suche abgebrochen: zu wenig Speicher"), std::string::npos) << lines[0];
+}
+
+}  // namespace
