@@ -1,0 +1,529 @@
+#include "search/walk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::make_dirs;
+using testing_support::TempDir;
+using testing_support::write_file;
+using Strings = std::vector<std::string>;
+
+// One walk as the run does it: set up, phase 1, the root loop.
+struct WalkRun {
+  scan::Options options;
+  scan::Shared shared;
+  scan::Result result;
+  std::vector<scan::Found> hits;
+  scan::Walker walker;
+};
+
+std::unique_ptr<WalkRun> prepare(const scan::Options& o, const std::atomic<bool>* cancel = nullptr) {
+  auto r = std::make_unique<WalkRun>();
+  r->options = o;
+  scan::setup_walker(r->walker, r->options, cancel, r->shared, r->result, r->hits);
+  r->shared.set_phase(scan::Phase::walk);
+  return r;
+}
+
+std::unique_ptr<WalkRun> walk(const scan::Options& o, const std::atomic<bool>* cancel = nullptr) {
+  auto r = prepare(o, cancel);
+  scan::walk_roots(r->walker);
+  return r;
+}
+
+scan::Options list_mode(const Strings& roots, uint8_t include_folders = 0) {
+  scan::Options o;
+  o.roots = roots;
+  o.mode = 1;
+  o.include_folders = include_folders;
+  return o;
+}
+
+scan::Options dupe_mode(const Strings& roots) {
+  scan::Options o;
+  o.roots = roots;
+  o.mode = 0;
+  return o;
+}
+
+criteria::Cond name_glob(const std::string& text) {
+  criteria::Cond c;
+  c.field = criteria::Field::name;
+  c.op = criteria::Op::matches;
+  c.text = text;
+  return c;
+}
+
+// prefix + i + suffix (built by appending: GCC 12 warns falsely on
+// "literal" + std::string temporaries).
+std::string numbered(const char* prefix, int i, const char* suffix = "") {
+  std::string s = prefix;
+  s += std::to_string(i);
+  s += suffix;
+  return s;
+}
+
+Strings rels(const std::vector<scan::Found>& found) {
+  Strings out;
+  for (const scan::Found& f : found) out.push_back(f.rel);
+  return out;
+}
+
+Strings sorted_rels(const std::vector<scan::Found>& found) {
+  Strings out = rels(found);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A temp folder with the home folder isolated inside it and the tree to walk
+// at root().
+struct Tree {
+  TempDir td;
+  Tree() {
+    testing_support::isolate_home(td.path());
+    ::unsetenv("SNAP_REAL_HOME");
+    make_dirs(root());
+  }
+  std::string root() const { return td.at("t"); }
+  std::string at(const std::string& rel) const { return root() + "/" + rel; }
+  void file(const std::string& rel, const std::string& bytes = "x") const { write_file(at(rel), bytes); }
+  void dir(const std::string& rel) const { make_dirs(at(rel)); }
+  void link(const std::string& target, const std::string& rel) const {
+    ASSERT_EQ(::symlink(target.c_str(), at(rel).c_str()), 0) << rel;
+  }
+};
+
+TEST(Walk, OrderIsByNameBytesDepthFirstWithFoldersAfterTheirContents) {
+  Tree t;
+  for (const char* f : {"b.txt", "B.txt", "a/z.txt", "a/y/k.txt", "ab.txt", "a.txt", "\xc3\xa4.txt"}) t.file(f);
+  auto r = walk(list_mode({t.root()}, 1));
+  EXPECT_EQ(rels(r->hits), (Strings{"B.txt", "a/y/k.txt", "a/y", "a/z.txt", "a", "a.txt", "ab.txt", "b.txt",
+                                    "\xc3\xa4.txt"}));
+  for (const scan::Found& f : r->hits) {
+    EXPECT_EQ(f.path, t.root() + "/" + f.rel);
+    EXPECT_EQ(f.root_index, 0);
+    EXPECT_EQ(f.empty_dir, 0);
+    EXPECT_EQ(f.entry.name, f.rel.substr(f.rel.rfind('/') + 1));
+  }
+  EXPECT_EQ(r->result.dirs, 3u);
+  EXPECT_EQ(r->result.files, 7u);
+  EXPECT_EQ(r->result.bytes, 7u);
+  EXPECT_EQ(r->result.unreadable, 0u);
+  const scan::Progress p = scan::snapshot(r->shared);
+  EXPECT_EQ(p.dirs, 3u);
+  EXPECT_EQ(p.entries, 9u);
+  EXPECT_EQ(p.hits, 9u);
+  EXPECT_EQ(p.errors, 0u);
+}
+
+TEST(Walk, ConditionsPickTheHitsAndEveryFileIsCounted) {
+  Tree t;
+  t.file("lib/libx.so.1", "12345");
+  t.file("lib/liby.a", "123");
+  t.file("share/z.SO", "1");
+  t.dir("empty.so");
+  scan::Options o = list_mode({t.root()});
+  o.conds = {name_glob("*.so*")};
+  auto r = walk(o);
+  EXPECT_EQ(rels(r->hits), (Strings{"lib/libx.so.1", "share/z.SO"}));
+  EXPECT_EQ(r->result.files, 3u);
+  EXPECT_EQ(r->result.bytes, 9u);
+
+  // Folders as hits: only with include_folders, and never in a duplicate search.
+  o.include_folders = 1;
+  EXPECT_EQ(rels(walk(o)->hits), (Strings{"empty.so", "lib/libx.so.1", "share/z.SO"}));
+  o.mode = 0;
+  EXPECT_EQ(rels(walk(o)->hits), (Strings{"lib/libx.so.1", "share/z.SO"}));
+
+  // A folder condition alone: no file is tested, and empty folders are told apart.
+  criteria::Cond c;
+  c.field = criteria::Field::kind;
+  c.op = criteria::Op::isemptydir;
+  scan::Options f = list_mode({t.root()});
+  f.conds = {c};
+  auto rf = walk(f);
+  ASSERT_EQ(rels(rf->hits), (Strings{"empty.so"}));
+  EXPECT_EQ(rf->hits[0].empty_dir, 1);
+  EXPECT_EQ(rf->result.files, 3u);
+}
+
+TEST(Walk, HiddenEntriesOnlyWithTheOption) {
+  Tree t;
+  t.file(".h.txt");
+  t.file(".cache/x.txt");
+  t.file("v.txt");
+  t.dir("p/.leer");
+  auto off = walk(list_mode({t.root()}));
+  EXPECT_EQ(rels(off->hits), (Strings{"v.txt"}));
+  EXPECT_EQ(off->result.dirs, 2u);  // root and p; .cache and .leer not entered
+  EXPECT_EQ(off->result.files, 1u);
+
+  scan::Options on = list_mode({t.root()});
+  on.hidden = 1;
+  auto r = walk(on);
+  EXPECT_EQ(rels(r->hits), (Strings{".cache/x.txt", ".h.txt", "v.txt"}));
+  EXPECT_EQ(r->result.dirs, 4u);
+
+  // A folder holding only a hidden folder is empty only when hidden entries count.
+  EXPECT_TRUE(walk(dupe_mode({t.root()}))->result.empty_dirs.empty());
+  scan::Options d = dupe_mode({t.root()});
+  d.hidden = 1;
+  EXPECT_EQ(rels(walk(d)->result.empty_dirs), (Strings{"p"}));
+}
+
+TEST(Walk, WithoutRecursionOnlyTheRootIsListed) {
+  Tree t;
+  t.file("f.txt");
+  t.file("sub/g.txt");
+  t.dir("empty");
+  t.dir("nested/inner");
+  scan::Options o = dupe_mode({t.root()});
+  o.recursive = 0;
+  auto r = walk(o);
+  EXPECT_EQ(rels(r->hits), (Strings{"f.txt"}));
+  EXPECT_EQ(rels(r->result.empty_dirs), (Strings{"empty"}));  // nested holds an entry
+  EXPECT_EQ(r->result.dirs, 1u);
+  EXPECT_EQ(r->result.files, 1u);
+
+  scan::Options l = list_mode({t.root()}, 1);
+  l.recursive = 0;
+  auto rl = walk(l);
+  EXPECT_EQ(rels(rl->hits), (Strings{"empty", "f.txt", "nested", "sub"}));
+  EXPECT_EQ(rl->hits[0].empty_dir, 1);
+  EXPECT_EQ(rl->hits[2].empty_dir, 0);
+}
+
+TEST(Walk, OneDeviceComparesWithTheRootsDevice) {
+  Tree t;
+  t.file("a.txt");
+  t.file("sub/b.txt");
+  scan::Options o = list_mode({t.root()});
+  o.one_device = 1;
+  // Everything here is on one device: walked as without the option.
+  EXPECT_EQ(rels(walk(o)->hits), (Strings{"a.txt", "sub/b.txt"}));
+
+  // A subfolder on another device than the root's is not entered.
+  auto r = prepare(o);
+  struct stat st;
+  ASSERT_EQ(::stat(t.root().c_str(), &st), 0);
+  r->walker.root_dev = static_cast<uint64_t>(st.st_dev) + 1;
+  r->walker.walk(t.root(), "", 0, 0);
+  EXPECT_EQ(rels(r->hits), (Strings{"a.txt"}));
+  EXPECT_EQ(r->result.dirs, 1u);
+
+  o.one_device = 0;
+  auto r2 = prepare(o);
+  r2->walker.root_dev = static_cast<uint64_t>(st.st_dev) + 1;
+  r2->walker.walk(t.root(), "", 0, 0);
+  EXPECT_EQ(rels(r2->hits), (Strings{"a.txt", "sub/b.txt"}));
+}
+
+TEST(Walk, SkipGlobsTestNameAndRelativePath) {
+  Tree t;
+  for (const char* f : {"node_modules/a.txt", "src/node_modules/b.txt", "src/k.txt", "build/out/c.txt",
+                        "build/keep/d.txt", "x/build/out/e.txt", "NODE_MODULES/f.txt", "node_modules.txt"})
+    t.file(f);
+  scan::Options o = list_mode({t.root()});
+  o.skip = " node_modules ; build/out;";
+  auto r = walk(o);
+  EXPECT_EQ(rels(r->hits), (Strings{"build/keep/d.txt", "node_modules.txt", "src/k.txt", "x/build/out/e.txt"}));
+  EXPECT_EQ(r->result.files, 4u);  // skipped folders are not listed
+
+  o.skip = "";
+  EXPECT_EQ(walk(o)->hits.size(), 8u);
+
+  // A folder whose only entry is skipped is not empty.
+  t.dir("p/node_modules");
+  scan::Options d = dupe_mode({t.root()});
+  d.skip = "node_modules";
+  EXPECT_TRUE(walk(d)->result.empty_dirs.empty());
+  d.skip = "";
+  EXPECT_EQ(rels(walk(d)->result.empty_dirs), (Strings{"p"}));
+}
+
+TEST(Walk, TheSnapFolderInTheHomeFolderIsNeverEntered) {
+  Tree t;
+  const std::string home = t.td.at("home");
+  write_file(home + "/snap/a.txt", "x");
+  write_file(home + "/docs/snap/b.txt", "x");
+  write_file(home + "/c.txt", "x");
+  EXPECT_EQ(rels(walk(list_mode({home}))->hits), (Strings{"c.txt", "docs/snap/b.txt"}));
+  EXPECT_EQ(rels(walk(list_mode({home + "/"}))->hits), (Strings{"c.txt", "docs/snap/b.txt"}));
+  EXPECT_EQ(rels(walk(list_mode({home + "/docs"}))->hits), (Strings{"snap/b.txt"}));
+
+  // Without a home folder nothing is left out.
+  ::setenv("HOME", "", 1);
+  EXPECT_EQ(rels(walk(list_mode({home}))->hits), (Strings{"c.txt", "docs/snap/b.txt", "snap/a.txt"}));
+}
+
+TEST(Walk, TheHitLimitStopsEveryFolderAndLaterRoots) {
+  Tree t;
+  for (int i = 0; i < 10; ++i) t.file(numbered("r1/s/f", i, ".txt"));
+  t.file("r1/z.txt");
+  t.file("r2/y.txt");
+  scan::Options o = list_mode({t.at("r1"), t.at("r2")});
+  o.conds = {name_glob("*.txt")};
+  o.max_hits = 3;
+  auto r = walk(o);
+  EXPECT_EQ(rels(r->hits), (Strings{"s/f0.txt", "s/f1.txt", "s/f2.txt"}));
+  EXPECT_EQ(r->result.limit_hit, 1);
+  EXPECT_EQ(r->walker.stop, 1);
+  EXPECT_EQ(r->result.dirs, 2u);  // r1 and s; r2 is never listed
+  EXPECT_EQ(scan::snapshot(r->shared).hits, 3u);
+
+  o.max_hits = 0;
+  auto all = walk(o);
+  EXPECT_EQ(all->hits.size(), 12u);
+  EXPECT_EQ(all->result.limit_hit, 0);
+  EXPECT_EQ(all->hits.back().root_index, 1);
+
+  // A limit reached by a folder hit stops the walk as well.
+  o.include_folders = 1;
+  o.conds = {};
+  o.max_hits = 11;
+  auto f = walk(o);
+  EXPECT_EQ(f->hits.size(), 11u);
+  EXPECT_EQ(f->hits.back().rel, "s");
+}
+
+TEST(Walk, OnlyTheTopmostEmptyFoldersAreReported) {
+  Tree t;
+  t.file("t1/f.txt");
+  t.dir("t1/e1");
+  t.dir("t1/e2/x");
+  t.dir("t1/e2/y/z");
+  t.file("t1/full/g.txt");
+  t.dir("t1/full/inner");
+  t.dir("t1/lnk");
+  t.link("../f.txt", "t1/lnk/l");
+  t.dir("t1/fifo");
+  ASSERT_EQ(::mkfifo(t.at("t1/fifo/p").c_str(), 0600), 0);
+  t.dir("t2");        // an empty root
+  t.dir("t3/a/b");    // a root holding only empty folders
+
+  auto r = walk(dupe_mode({t.at("t1"), t.at("t2"), t.at("t3")}));
+  EXPECT_EQ(sorted_rels(r->result.empty_dirs), (Strings{"a", "e1", "e2", "full/inner"}));
+  for (const scan::Found& f : r->result.empty_dirs) {
+    EXPECT_EQ(f.empty_dir, 1);
+    EXPECT_TRUE(f.entry.is_dir);
+    EXPECT_EQ(f.root_index, f.rel == "a" ? 2 : 0);
+    EXPECT_EQ(f.path, (f.rel == "a" ? t.at("t3") : t.at("t1")) + "/" + f.rel);
+  }
+  EXPECT_EQ(r->result.files, 2u);  // the link and the pipe are no files
+
+  // Folder hits carry the same emptiness, and come after their contents.
+  criteria::Cond c;
+  c.field = criteria::Field::kind;
+  c.op = criteria::Op::isemptydir;
+  scan::Options l = list_mode({t.at("t1")});
+  l.conds = {c};
+  EXPECT_EQ(rels(walk(l)->hits), (Strings{"e1", "e2/x", "e2/y/z", "e2/y", "e2", "full/inner"}));
+}
+
+TEST(Walk, UnreadableFoldersAreCountedAndNamed) {
+  Tree t;
+  t.file("open/a.txt");
+  t.file("closed/b.txt");
+  t.dir("p/closed");
+  ASSERT_EQ(::chmod(t.td.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(t.root().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(t.at("open").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(t.at("p").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(t.at("closed").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(t.at("p/closed").c_str(), 0), 0);
+  const std::string root = t.root();
+  const int rc = testing_support::in_child_as_nobody([&] {
+    auto r = walk(dupe_mode({root}));
+    if (rels(r->hits) != Strings{"open/a.txt"}) return 1;
+    if (r->result.unreadable != 2 || scan::snapshot(r->shared).errors != 2) return 2;
+    if (r->result.unreadable_paths != Strings{root + "/closed", root + "/p/closed"}) return 3;
+    if (!r->result.empty_dirs.empty()) return 4;  // an unreadable folder is not empty
+    if (r->result.dirs != 3) return 5;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(Walk, UnreadableRootsAreCountedAndAtMost200Named) {
+  Tree t;
+  t.file("file.txt");
+  t.file("d/x.txt");
+  t.link(t.at("d"), "linked");
+  scan::Options o = list_mode({t.at("missing"), t.at("file.txt"), t.at("linked"), t.at("d")});
+  auto r = walk(o);
+  EXPECT_EQ(r->result.unreadable, 3u);
+  EXPECT_EQ(r->result.unreadable_paths, (Strings{t.at("missing"), t.at("file.txt"), t.at("linked")}));
+  ASSERT_EQ(rels(r->hits), (Strings{"x.txt"}));
+  EXPECT_EQ(r->hits[0].root_index, 3);
+  EXPECT_EQ(r->result.dirs, 1u);
+
+  Strings many;
+  for (int i = 0; i < 205; ++i) many.push_back(t.at(numbered("gone", i)));
+  auto m = walk(list_mode(many));
+  EXPECT_EQ(m->result.unreadable, 205u);
+  EXPECT_EQ(scan::snapshot(m->shared).errors, 205u);
+  ASSERT_EQ(m->result.unreadable_paths.size(), scan::kMaxUnreadablePaths);
+  EXPECT_EQ(m->result.unreadable_paths.back(), t.at("gone199"));
+}
+
+TEST(Walk, SymbolicLinksAreNeverFollowed) {
+  Tree t;
+  t.file("a/f.txt");
+  t.link("..", "a/loop");
+  t.link("a", "b");
+  t.link(t.root(), "c");
+  t.dir("only/link");
+  t.link("../a", "only/link/x");
+  auto r = walk(list_mode({t.root()}, 1));
+  EXPECT_EQ(rels(r->hits), (Strings{"a/f.txt", "a", "only/link", "only"}));
+  EXPECT_EQ(r->result.dirs, 4u);
+  EXPECT_EQ(scan::snapshot(r->shared).entries, 8u);
+  // A link makes its folder non-empty.
+  EXPECT_TRUE(walk(dupe_mode({t.root()}))->result.empty_dirs.empty());
+}
+
+TEST(Walk, AFolderReachedTwiceIsWalkedOnce) {
+  Tree t;
+  t.file("x/g.txt");
+  t.file("x/a/f.txt");
+  // Two spellings of one folder tree that the root cleaning cannot tell apart.
+  auto r = walk(list_mode({t.root() + "//x", t.root() + "/./x/a"}));
+  EXPECT_EQ(rels(r->hits), (Strings{"a/f.txt", "g.txt"}));
+  EXPECT_EQ(r->result.dirs, 2u);
+  EXPECT_EQ(r->result.unreadable, 0u);
+  // The other way round the first root is walked and the second skips it.
+  auto r2 = walk(list_mode({t.root() + "/./x/a", t.root() + "//x"}));
+  EXPECT_EQ(rels(r2->hits), (Strings{"f.txt", "g.txt"}));
+  EXPECT_EQ(r2->hits[1].root_index, 1);
+}
+
+TEST(Walk, ListsFoldersDownTo512LevelsBelowTheRoot) {
+  Tree t;
+  std::string p = t.root();
+  for (int depth = 1; depth <= 600; ++depth) {
+    p += "/d";
+    if (depth == 512) write_file(p + "/f512", "x");
+    if (depth == 513) write_file(p + "/f513", "x");
+  }
+  make_dirs(p);
+  auto r = walk(list_mode({t.root()}));
+  EXPECT_EQ(r->result.dirs, 513u);
+  ASSERT_EQ(r->hits.size(), 1u);
+  EXPECT_EQ(r->hits[0].entry.name, "f512");
+  EXPECT_EQ(r->result.unreadable, 0u);
+}
+
+TEST(Walk, TheCancelFlagStopsTheWalk) {
+  Tree t;
+  t.file("a.txt");
+  t.file("s/b.txt");
+  std::atomic<bool> cancel{true};
+  auto before = walk(list_mode({t.root()}), &cancel);
+  EXPECT_EQ(before->result.dirs, 0u);
+  EXPECT_TRUE(before->hits.empty());
+
+  // Cancelled while paused at the first entry: nothing more is looked at.
+  cancel = false;
+  std::atomic<bool> pause{true};
+  auto r = prepare(list_mode({t.root()}), &cancel);
+  std::atomic<bool> finished{false};
+  std::thread th([&] {
+    scan::t_pause = &pause;
+    scan::walk_roots(r->walker);
+    finished = true;
+  });
+  for (int i = 0; i < 200 && r->shared.dirs.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(finished.load());
+  EXPECT_EQ(r->shared.dirs.load(), 1u);
+  EXPECT_EQ(r->shared.entries.load(), 0u);
+  cancel = true;
+  th.join();
+  EXPECT_TRUE(r->hits.empty());
+  EXPECT_EQ(r->result.dirs, 1u);
+  EXPECT_EQ(r->result.files, 0u);
+}
+
+TEST(PausePoint, SleepsWhilePausedAndReturnsOnResumeOrCancel) {
+  using namespace std::chrono;
+  // No pause flag, or a clear one: returns at once.
+  EXPECT_EQ(scan::t_pause, nullptr);
+  std::atomic<bool> cancel{false};
+  scan::pause_point(&cancel);
+  scan::pause_point(nullptr);
+  std::atomic<bool> pause{false};
+  scan::t_pause = &pause;
+  scan::pause_point(nullptr);
+  scan::t_pause = nullptr;
+
+  for (bool by_cancel : {false, true}) {
+    pause = true;
+    cancel = false;
+    std::atomic<bool> back{false};
+    std::thread th([&] {
+      scan::t_pause = &pause;
+      scan::pause_point(&cancel);
+      back = true;
+    });
+    std::this_thread::sleep_for(milliseconds(150));
+    EXPECT_FALSE(back.load()) << by_cancel;
+    const auto t0 = steady_clock::now();
+    if (by_cancel) {
+      cancel = true;
+    } else {
+      pause = false;
+    }
+    th.join();
+    EXPECT_TRUE(back.load());
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - t0).count(), 1000) << by_cancel;
+  }
+  // The flag is per thread: this thread was never paused.
+  EXPECT_EQ(scan::t_pause, nullptr);
+}
+
+// Run in a fresh process by the test below, since the slow-down is read once
+// per process.
+TEST(WalkSlowDownChild, DISABLED_SleepsAfterEveryListing) {
+  const char* v = std::getenv("QORB_SLOW_MS");
+  ASSERT_TRUE(v && std::string(v) == "60");
+  Tree t;
+  t.file("a/x");
+  t.file("b/y");
+  t.dir("c");
+  const auto t0 = std::chrono::steady_clock::now();
+  auto r = walk(list_mode({t.root(), t.at("missing")}));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(r->result.dirs, 4u);
+  EXPECT_GE(ms, 4 * 60);
+}
+
+TEST(WalkSlowDown, QorbSlowMsSleepsAfterEveryListing) {
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  exe[n] = '\0';
+  std::string out;
+  const int rc = testing_support::run_capture(
+      std::string("QORB_SLOW_MS=60 '") + exe +
+          "' --gtest_also_run_disabled_tests --gtest_filter=WalkSlowDownChild.DISABLED_SleepsAfterEveryListing 2>&1",
+      &out);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+}  // namespace
