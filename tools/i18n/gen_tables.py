@@ -304,6 +304,8 @@ def generate(pot, po_dir, out, allow_missing):
     keys = sorted(template, key=lambda k: k.encode("utf-8"))
     codes = {c for c, _n, _r in LANGUAGES}
 
+    if not os.path.isdir(po_dir):
+        return ["%s: no such folder" % po_dir]
     for name in sorted(os.listdir(po_dir)):
         if name.endswith(".po") and name[:-3] not in codes:
             errors.append("%s: no language with the code \"%s\"" %
