@@ -12,13 +12,6 @@
 
 #include "support/temp_dir.h"
 
-// Fontconfig keeps its match caches for the life of the process, which the
-// leak checker of sanitizer builds reports; weak, so that another test file of
-// the same program may define the hook too.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 // An ARGB32 image made the drawing context for the test's lifetime; the

@@ -10,13 +10,6 @@
 
 #include "gfx/gfx.h"
 
-// Fontconfig keeps its match caches for the life of the process, which the
-// leak checker of sanitizer builds reports; weak, so that another test file of
-// the same program may define the hook too.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 struct Canvas {
