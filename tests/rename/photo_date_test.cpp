@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -292,6 +293,25 @@ TEST(PhotoDate, CacheReadsOncePerPathAndClearsWhenFull) {
   renamer::photo_date(none + "one more");
   EXPECT_EQ(renamer::photo_date(a), 0) << "after the clear the changed file is read anew";
   EXPECT_EQ(renamer::photo_date(late), k2019);
+}
+
+TEST(PhotoDate, CacheServesSeveralThreads) {
+  utc();
+  TempDir dir;
+  write_file(dir.at("p.jpg"), jpeg(exif_app1(standard_tiff(true))));
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        // One shared path and many new ones, so lookups and stores interleave.
+        if (renamer::photo_date(dir.at("p.jpg")) != k2019) ++wrong[t];
+        if (renamer::photo_date(dir.at("n" + std::to_string(t * 2000 + i))) != 0) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int w : wrong) EXPECT_EQ(w, 0);
 }
 
 }  // namespace
