@@ -59,6 +59,8 @@ struct Prepared {
   std::vector<std::string> replacement;  // per replace rule, in ECMAScript format
   std::vector<std::string> error;  // per rule: compile error key, "" when fine
 };
+// Compiles the expression of every enabled replace rule; a compile error is
+// kept with its rule and reported by apply() only when that rule is reached.
 Prepared prepare(const std::vector<Rule>& rules);
 // Same result as apply() with the rules given to prepare().
 std::string apply(const Prepared& rules, const Item& item, int index, int folder_index,
