@@ -30,6 +30,11 @@ namespace {
 constexpr size_t kChunk = size_t{256} << 10;
 constexpr size_t kDiskChunk = size_t{1} << 20;
 constexpr size_t kEdge = 16384;  // head and tail of a large file
+constexpr size_t kLeaf = kLeafBytes;
+static_assert(kLeaf % kChunk == 0, "reads must end on leaf boundaries");
+// Idle hashers that spin before they sleep, and for how long.
+constexpr int kSpinners = 2;
+constexpr auto kSpin = std::chrono::microseconds(200);
 
 std::mutex g_fail_m;  // guards the unreadable fields of every run's Result while digesting
 
@@ -179,27 +184,57 @@ bool read_item(const DigestCtx& c, const Found& f, Next next, Feed feed, Drop dr
   return good;
 }
 
+// Whole files above kLeaf are digested leaf by leaf (see digest.h), so that
+// the leaves of one large file can be hashed on several threads at once.
+bool by_leaves(const DigestCtx& c, const Found& f) {
+  return !(c.head_tail && f.entry.size > kSmallFile) && f.entry.size > kLeaf;
+}
+
 // Digest of one hit by the thread that reads it.
 void hash_inline(const DigestCtx& c, uint32_t i) {
   const Found& f = (*c.hits)[i];
   begin_item(c, f);
-  crypto_generichash_state st;
+  crypto_generichash_state st, leaf;
   hash_start(&st, f.entry.size);
+  const bool leaves = by_leaves(c, f);
+  bool open = false;  // a leaf has been fed but not finished
+  size_t in_leaf = 0;
+  auto close_leaf = [&] {
+    Digest d;
+    crypto_generichash_final(&leaf, d.data(), d.size());
+    crypto_generichash_update(&st, d.data(), d.size());
+    open = false;
+    in_leaf = 0;
+  };
+  auto feed = [&](const uint8_t* p, size_t n) {
+    if (!leaves) {
+      crypto_generichash_update(&st, p, n);
+      return;
+    }
+    if (!open) crypto_generichash_init(&leaf, nullptr, 0, 32);
+    open = true;
+    crypto_generichash_update(&leaf, p, n);
+    in_leaf += n;
+    if (in_leaf >= kLeaf) close_leaf();
+  };
   uint8_t* buf = hash_buffer();
-  bool good = read_item(
-      c, f, [&] { return buf; }, [&](const uint8_t* p, size_t n) { crypto_generichash_update(&st, p, n); },
-      [](uint8_t*) {});
+  bool good = read_item(c, f, [&] { return buf; }, feed, [](uint8_t*) {});
+  if (open) close_leaf();
   crypto_generichash_final(&st, (*c.digests)[i].data(), 32);
   end_item(c, i, good);
 }
 
 // Hand-over from the one reader of a spinning disk to the threads that hash.
 //
-// A lane is one file in flight: the reader appends chunks to it, and at most
-// one thread at a time (busy) feeds them into its digest, in order. A lane
-// with chunks that nobody is feeding waits in the ready ring. Whoever sees a
-// lane ended, idle and empty finishes it. The fixed numbers of chunks and
-// lanes bound the memory; a reader that runs out hashes instead of waiting.
+// A lane is one run of bytes that must be hashed in order: a whole small
+// file, the head and tail of a large one, or one leaf of a file digested by
+// leaves. The reader appends chunks to its lane, and at most one thread at a
+// time (busy) feeds them into the lane's state. A lane with chunks that nobody
+// is feeding waits in the ready ring; whoever sees a lane ended, idle and
+// empty finishes it, and whoever finishes the last lane of a file whose
+// reading is over completes the file. Chunks, lanes and file records come
+// from fixed pools, which bound the memory; a reader that runs out hashes
+// instead of waiting.
 class Pipe {
  public:
   Pipe(const DigestCtx& c, int threads) : c_(c) {
@@ -216,60 +251,44 @@ class Pipe {
     for (size_t k = 0; k < nlanes; ++k) lanes_[k].next = k + 1 < nlanes ? &lanes_[k + 1] : nullptr;
     free_lanes_ = &lanes_[0];
     ring_.assign(nlanes, nullptr);
+    files_.resize(nlanes + static_cast<size_t>(threads));
+    for (size_t k = 0; k < files_.size(); ++k) files_[k].next = k + 1 < files_.size() ? &files_[k + 1] : nullptr;
+    free_files_ = &files_[0];
   }
 
   // The reader's side of one hit.
   void read(uint32_t i) {
     const Found& f = (*c_.hits)[i];
     begin_item(c_, f);
-    Lane* l = take_lane();
-    l->hit = i;
-    hash_start(&l->st, f.entry.size);
+    File* file = take_file();
+    file->hit = i;
+    file->by_leaves = by_leaves(c_, f);
+    if (file->by_leaves) file->leaf.resize((f.entry.size + 1 + kLeaf - 1) / kLeaf);
+    Lane* l = nullptr;
+    size_t in_leaf = 0;
     Chunk* pending = nullptr;
-    bool good = read_item(
-        c_, f,
-        [&] {
-          pending = take_chunk();
-          return pending->data;
-        },
-        [&](uint8_t*, size_t n) {
-          pending->len = n;
-          push(l, pending);
-        },
-        [&](uint8_t*) { give_back(pending); });
-    end(l, good);
+    auto next = [&] {
+      pending = take_chunk();
+      return pending->data;
+    };
+    auto feed = [&](uint8_t*, size_t n) {
+      if (!l) l = open_lane(file, f.entry.size);
+      pending->len = n;
+      push(l, pending);
+      in_leaf += n;
+      if (file->by_leaves && in_leaf >= kLeaf) {
+        end_lane(l);
+        l = nullptr;
+        in_leaf = 0;
+      }
+    };
+    bool good = read_item(c_, f, next, feed, [&](uint8_t*) { give_back(pending); });
+    if (l) end_lane(l);
+    end_file(file, good);
   }
 
   // Side work: feeds one ready lane; see SideWork::run.
-  bool hash_one(int wait_ms) {
-    std::unique_lock<std::mutex> lk(m_);
-    if (ready_ == 0) {
-      if (wait_ms <= 0) return false;
-      uint64_t seen = wakes_;
-      work_cv_.wait_for(lk, std::chrono::milliseconds(wait_ms), [&] { return ready_ > 0 || wakes_ != seen; });
-      if (ready_ == 0) return false;
-    }
-    Lane* l = ring_[head_];
-    head_ = (head_ + 1) % ring_.size();
-    --ready_;
-    l->queued = false;
-    l->busy = true;
-    while (Chunk* ch = l->first) {
-      l->first = ch->next;
-      if (!l->first) l->last = nullptr;
-      lk.unlock();
-      crypto_generichash_update(&l->st, ch->data, ch->len);
-      lk.lock();
-      ch->next = free_chunks_;
-      free_chunks_ = ch;
-      free_cv_.notify_all();
-    }
-    l->busy = false;
-    bool done = l->ended;
-    lk.unlock();
-    if (done) finish(l);
-    return true;
-  }
+  bool hash_one(int wait_ms) { return feed(wait_ms, false); }
 
   void wake() {
     {
@@ -285,19 +304,86 @@ class Pipe {
     uint8_t* data = nullptr;
     size_t len = 0;
   };
+  struct File {
+    uint32_t hit = 0;
+    bool by_leaves = false;
+    bool good = false;       // guarded by m_
+    bool read_done = false;  // guarded by m_
+    uint32_t lanes = 0;      // guarded by m_; lanes opened (leaves, or the one lane)
+    uint32_t finished = 0;   // guarded by m_; lanes finished
+    std::vector<Digest> leaf;  // by_leaves: each slot written by the lane's finisher
+    File* next = nullptr;      // free list
+  };
   struct Lane {
     crypto_generichash_state st;
-    uint32_t hit = 0;
+    File* file = nullptr;
+    uint32_t index = 0;      // leaf number
     Chunk* first = nullptr;  // chunks read but not yet fed, oldest first
     Chunk* last = nullptr;
     Lane* next = nullptr;  // free list
     bool busy = false;     // a thread is feeding it
     bool queued = false;   // in the ready ring
     bool ended = false;    // the reader is done with it
-    bool good = false;
   };
 
-  // Waits for a free chunk or lane, hashing what is ready in the meantime.
+  // Feeds one ready lane. Waking a sleeping thread costs the reader more
+  // than reading a small file, so a few idle threads first spin a moment
+  // for work, and push() wakes a sleeper only when the ready lanes outnumber
+  // the threads that will come back for them.
+  bool feed(int wait_ms, bool by_reader) {
+    std::unique_lock<std::mutex> lk(m_);
+    if (ready_ == 0) {
+      if (wait_ms <= 0) return false;
+      if (spinners_ < kSpinners) {
+        ++spinners_;
+        lk.unlock();
+        auto until = std::chrono::steady_clock::now() + kSpin;
+        while (ready_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until) relax();
+        lk.lock();
+        --spinners_;
+      }
+      if (ready_ == 0) {
+        uint64_t seen = wakes_;
+        ++sleepers_;
+        work_cv_.wait_for(lk, std::chrono::milliseconds(wait_ms), [&] { return ready_ > 0 || wakes_ != seen; });
+        --sleepers_;
+        if (ready_ == 0) return false;
+      }
+    }
+    Lane* l = ring_[head_];
+    head_ = (head_ + 1) % ring_.size();
+    --ready_;
+    l->queued = false;
+    l->busy = true;
+    if (!by_reader) ++hashing_;
+    while (Chunk* ch = l->first) {
+      l->first = ch->next;
+      if (!l->first) l->last = nullptr;
+      lk.unlock();
+      crypto_generichash_update(&l->st, ch->data, ch->len);
+      lk.lock();
+      ch->next = free_chunks_;
+      free_chunks_ = ch;
+      free_cv_.notify_all();
+    }
+    if (!by_reader) --hashing_;
+    l->busy = false;
+    bool done = l->ended;
+    lk.unlock();
+    if (done) finish(l);
+    return true;
+  }
+
+  static void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+
+  // Waits for a free chunk, lane or file record, hashing what is ready in
+  // the meantime.
   template <class Take>
   auto take_free(Take take) {
     std::unique_lock<std::mutex> lk(m_);
@@ -305,32 +391,49 @@ class Pipe {
       if (auto* got = take()) return got;
       if (ready_ > 0) {
         lk.unlock();
-        hash_one(0);
+        feed(0, true);
         lk.lock();
         continue;
       }
       // Everything is in the hands of threads that are feeding lanes; each
-      // chunk they free wakes us.
+      // one they free wakes us.
       free_cv_.wait(lk);
     }
   }
 
-  Chunk* take_chunk() {
-    return take_free([this]() -> Chunk* {
-      Chunk* ch = free_chunks_;
-      if (ch) free_chunks_ = ch->next;
-      return ch;
-    });
+  template <class T>
+  static T* pop(T*& list) {
+    T* got = list;
+    if (got) list = got->next;
+    return got;
   }
 
-  Lane* take_lane() {
-    Lane* l = take_free([this]() -> Lane* {
-      Lane* got = free_lanes_;
-      if (got) free_lanes_ = got->next;
-      return got;
-    });
+  Chunk* take_chunk() {
+    return take_free([this] { return pop(free_chunks_); });
+  }
+
+  File* take_file() {
+    File* f = take_free([this] { return pop(free_files_); });
+    f->good = f->read_done = false;
+    f->lanes = f->finished = 0;
+    f->leaf.clear();
+    return f;
+  }
+
+  // A new lane of file: its next leaf, or the one lane of a file digested whole.
+  Lane* open_lane(File* file, uint64_t size) {
+    Lane* l = take_free([this] { return pop(free_lanes_); });
+    {
+      std::lock_guard<std::mutex> lk(m_);
+      l->index = file->lanes++;
+    }
+    l->file = file;
     l->first = l->last = nullptr;
-    l->busy = l->queued = l->ended = l->good = false;
+    l->busy = l->queued = l->ended = false;
+    if (file->by_leaves)
+      crypto_generichash_init(&l->st, nullptr, 0, 32);
+    else
+      hash_start(&l->st, size);
     return l;
   }
 
@@ -342,7 +445,7 @@ class Pipe {
   }
 
   void push(Lane* l, Chunk* ch) {
-    bool queued = false;
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lk(m_);
       ch->next = nullptr;
@@ -355,18 +458,17 @@ class Pipe {
         l->queued = true;
         ring_[(head_ + ready_) % ring_.size()] = l;
         ++ready_;
-        queued = true;
+        wake = sleepers_ > 0 && ready_ > static_cast<size_t>(hashing_ + spinners_);
       }
     }
-    if (queued) work_cv_.notify_one();
+    if (wake) work_cv_.notify_one();
   }
 
-  void end(Lane* l, bool good) {
+  void end_lane(Lane* l) {
     bool mine;
     {
       std::lock_guard<std::mutex> lk(m_);
       l->ended = true;
-      l->good = good;
       mine = !l->busy && !l->queued && !l->first;
     }
     if (mine) finish(l);
@@ -374,26 +476,64 @@ class Pipe {
 
   // The lane is ended, idle and empty: only the caller touches it.
   void finish(Lane* l) {
-    crypto_generichash_final(&l->st, (*c_.digests)[l->hit].data(), 32);
-    end_item(c_, l->hit, l->good);
+    File* file = l->file;
+    Digest* out = file->by_leaves ? &file->leaf[l->index] : &(*c_.digests)[file->hit];
+    crypto_generichash_final(&l->st, out->data(), out->size());
+    bool complete;
+    {
+      std::lock_guard<std::mutex> lk(m_);
+      ++file->finished;
+      complete = file->read_done && file->finished == file->lanes;
+      l->next = free_lanes_;
+      free_lanes_ = l;
+      free_cv_.notify_all();
+    }
+    if (complete) complete_file(file);
+  }
+
+  void end_file(File* file, bool good) {
+    bool complete;
+    {
+      std::lock_guard<std::mutex> lk(m_);
+      file->good = good;
+      file->read_done = true;
+      complete = file->finished == file->lanes;
+    }
+    if (complete) complete_file(file);
+  }
+
+  // Every lane of the file is finished and its reading is over.
+  void complete_file(File* file) {
+    if (file->by_leaves && file->good) {
+      crypto_generichash_state st;
+      hash_start(&st, (*c_.hits)[file->hit].entry.size);
+      for (uint32_t k = 0; k < file->lanes; ++k) crypto_generichash_update(&st, file->leaf[k].data(), 32);
+      crypto_generichash_final(&st, (*c_.digests)[file->hit].data(), 32);
+    }
+    end_item(c_, file->hit, file->good);
     std::lock_guard<std::mutex> lk(m_);
-    l->next = free_lanes_;
-    free_lanes_ = l;
+    file->next = free_files_;
+    free_files_ = file;
     free_cv_.notify_all();
   }
 
   const DigestCtx& c_;
   std::mutex m_;
   std::condition_variable work_cv_;  // a lane became ready, or wake()
-  std::condition_variable free_cv_;  // a chunk or a lane came free
+  std::condition_variable free_cv_;  // a chunk, lane or file record came free
   Buffer mem_;
   std::vector<Chunk> chunks_;
   std::unique_ptr<Lane[]> lanes_;
+  std::vector<File> files_;
   Chunk* free_chunks_ = nullptr;  // guarded by m_
   Lane* free_lanes_ = nullptr;    // guarded by m_
+  File* free_files_ = nullptr;    // guarded by m_
   std::vector<Lane*> ring_;       // guarded by m_; ready lanes from head_
   size_t head_ = 0;               // guarded by m_
-  size_t ready_ = 0;              // guarded by m_
+  std::atomic<size_t> ready_{0};  // written under m_; spinners read it without
+  int hashing_ = 0;               // guarded by m_; pool threads feeding a lane
+  int spinners_ = 0;              // guarded by m_; idle threads spinning for work
+  int sleepers_ = 0;              // guarded by m_; idle threads waiting on work_cv_
   uint64_t wakes_ = 0;            // guarded by m_
 };
 

@@ -21,6 +21,9 @@ using Digest = std::array<uint8_t, 32>;
 // Files of at most this many bytes are always digested whole.
 constexpr uint64_t kSmallFile = 65536;
 
+// Whole files above this size are digested by leaves of this size.
+constexpr size_t kLeafBytes = size_t{1} << 20;
+
 // What one digest phase works on. The vectors are indexed by hit and sized
 // for all hits; each item writes only its own slots.
 struct DigestCtx {
@@ -36,6 +39,9 @@ struct DigestCtx {
 // Digests every item with up to `threads` threads: BLAKE2b-256 over the
 // walk's size (8 bytes, least significant first) and then the whole file, or
 // its first and last 16 KiB when head_tail and it is larger than kSmallFile.
+// A whole file above kLeafBytes is fed as the BLAKE2b-256 digests of its
+// kLeafBytes leaves (the last one shorter) in place of its bytes, so that one
+// large file can be hashed on several threads.
 // An item fails when the file cannot be opened or read, or when its size or
 // mtime no longer match the walk; failures are counted as unreadable (not
 // when cancelled) and leave ok 0. Adds to bytes_done as it reads.

@@ -132,53 +132,102 @@ TEST(Duplicates, NearCopiesAreToldApartWhateverTheStrategy) {
   }
 }
 
-// What the digests hold: the walk's size, then the first and last 16 KiB of a
-// large file, or all of it.
-TEST(Duplicates, HeadAndTailDigestsSeeOnlyTheEndsOfLargeFiles) {
-  ts::TempDir tmp;
+// The digest a file must get, made here from its bytes: the size, then the
+// first and last 16 KiB of a large file, or all of it, or above a MiB the
+// digests of its MiB leaves.
+scan::Digest expected_digest(const std::string& data, bool head_tail) {
+  auto blake = [](const std::string& bytes) {
+    scan::Digest d;
+    crypto_generichash(d.data(), d.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                       nullptr, 0);
+    return d;
+  };
+  std::string fed;
+  for (int i = 0; i < 8; ++i) fed += static_cast<char>(static_cast<uint64_t>(data.size()) >> (8 * i));
+  if (head_tail && data.size() > 65536) {
+    fed += data.substr(0, 16384) + data.substr(data.size() - 16384);
+  } else if (data.size() > scan::kLeafBytes) {
+    for (size_t at = 0; at < data.size(); at += scan::kLeafBytes) {
+      scan::Digest leaf = blake(data.substr(at, scan::kLeafBytes));
+      fed.append(reinterpret_cast<const char*>(leaf.data()), leaf.size());
+    }
+  } else {
+    fed += data;
+  }
+  return blake(fed);
+}
+
+TEST(Duplicates, DigestsCoverWhatEachPhaseNeeds) {
+  ts::TempDir disk;  // one reader, hashing on the other threads
+  ts::TempDir shm("/dev/shm");
   struct Case {
     size_t size;
     bool head_tail;
-    bool same;  // the middle-changed copy digests the same
+    bool same;  // the copy changed in the middle digests the same
   };
-  const Case cases[] = {{100000, true, true}, {100000, false, false}, {60000, true, false}, {65536, true, false}};
-  for (const Case& c : cases) {
-    std::string data = blob(c.size, 7);
-    std::string alt = data;
-    alt[c.size / 2] = static_cast<char>(alt[c.size / 2] ^ 1);
-    ts::write_file(tmp.at("x"), data);
-    ts::write_file(tmp.at("y"), alt);
-    std::vector<scan::Found> hits(2);
-    hits[0].path = tmp.at("x");
-    hits[1].path = tmp.at("y");
-    for (auto& h : hits) ASSERT_TRUE(fsops::stat_path(h.path, &h.entry));
-    std::vector<scan::Digest> digests(2);
-    std::vector<uint8_t> ok(2, 0);
-    scan::Shared shared;
-    scan::Result result;
-    scan::DigestCtx ctx;
-    ctx.hits = &hits;
-    ctx.digests = &digests;
-    ctx.ok = &ok;
-    ctx.shared = &shared;
-    ctx.result = &result;
-    ctx.head_tail = c.head_tail;
-    scan::digest_items({0, 1}, 2, ctx);
-    SCOPED_TRACE(testing::Message() << "size " << c.size << (c.head_tail ? " head+tail" : " whole"));
-    ASSERT_EQ(ok, (std::vector<uint8_t>{1, 1}));
-    EXPECT_EQ(digests[0] == digests[1], c.same);
+  const size_t mib = scan::kLeafBytes;
+  const Case cases[] = {
+      {100000, true, true},      {100000, false, false},    {60000, true, false},
+      {65536, true, false},      {mib - 1, false, false},   {mib, false, false},
+      {mib + 1, false, false},   {2 * mib, false, false},   {5 * mib + 7, false, false},
+      {5 * mib + 7, true, true},
+  };
+  for (const std::string& dir : {disk.path(), shm.path()}) {
+    for (int threads : {1, 4}) {
+      for (const Case& c : cases) {
+        std::string data = blob(c.size, static_cast<uint32_t>(c.size));
+        std::string alt = data;
+        alt[c.size / 2] = static_cast<char>(alt[c.size / 2] ^ 1);
+        ts::write_file(dir + "/x", data);
+        ts::write_file(dir + "/y", alt);
+        std::vector<scan::Found> hits(2);
+        hits[0].path = dir + "/x";
+        hits[1].path = dir + "/y";
+        for (auto& h : hits) ASSERT_TRUE(fsops::stat_path(h.path, &h.entry));
+        std::vector<scan::Digest> digests(2);
+        std::vector<uint8_t> ok(2, 0);
+        scan::Shared shared;
+        scan::Result result;
+        scan::DigestCtx ctx;
+        ctx.hits = &hits;
+        ctx.digests = &digests;
+        ctx.ok = &ok;
+        ctx.shared = &shared;
+        ctx.result = &result;
+        ctx.head_tail = c.head_tail;
+        scan::digest_items({0, 1}, threads, ctx);
+        SCOPED_TRACE(testing::Message() << dir << " threads " << threads << " size " << c.size
+                                        << (c.head_tail ? " head+tail" : " whole"));
+        ASSERT_EQ(ok, (std::vector<uint8_t>{1, 1}));
+        EXPECT_EQ(digests[0] == digests[1], c.same);
+        EXPECT_EQ(digests[0], expected_digest(data, c.head_tail));
+        EXPECT_EQ(digests[1], expected_digest(alt, c.head_tail));
+        EXPECT_EQ(shared.bytes_done.load(), 2 * (c.head_tail && c.size > 65536 ? 32768 : c.size));
+      }
+    }
+  }
+}
 
-    // The same digest made here from the bytes it covers.
-    std::string fed;
-    for (int i = 0; i < 8; ++i) fed += static_cast<char>(static_cast<uint64_t>(c.size) >> (8 * i));
-    if (c.head_tail && c.size > 65536)
-      fed += data.substr(0, 16384) + data.substr(c.size - 16384);
-    else
-      fed += data;
-    scan::Digest want;
-    crypto_generichash(want.data(), 32, reinterpret_cast<const unsigned char*>(fed.data()), fed.size(), nullptr, 0);
-    EXPECT_EQ(digests[0], want);
-    EXPECT_EQ(shared.bytes_done.load(), 2 * (c.head_tail && c.size > 65536 ? 32768 : c.size));
+// One copy on tmpfs (hashed by its reader) and one on the spinning disk
+// (hashed by the others) still make one group.
+TEST(Duplicates, GroupsSpanDevicesAndReadStrategies) {
+  ts::TempDir disk;
+  ts::TempDir shm("/dev/shm");
+  const size_t sizes[] = {100, 100000, scan::kLeafBytes, scan::kLeafBytes + 1, 3 * scan::kLeafBytes + 5};
+  for (size_t k = 0; k < std::size(sizes); ++k) {
+    std::string data = blob(sizes[k], static_cast<uint32_t>(100 + k));
+    ts::write_file(disk.at(case_dir(k)), data);
+    ts::write_file(shm.at(case_dir(k)), data);
+  }
+  for (int threads : {1, 8}) {
+    scan::Options o = content({disk.path(), shm.path()});
+    o.threads = threads;
+    scan::Result r = find(o);
+    ASSERT_EQ(r.groups.size(), std::size(sizes)) << threads;
+    for (const auto& g : r.groups) {
+      ASSERT_EQ(g.members.size(), 2u);
+      EXPECT_NE(r.found[g.members[0]].root_index, r.found[g.members[1]].root_index);
+    }
   }
 }
 
