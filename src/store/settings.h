@@ -1,0 +1,32 @@
+// The settings: the record (settings_record.h), its file text
+// (settings_file.h), and the sealed file "settings.dat" in the configuration
+// folder that holds it. Load and save run on the UI thread (or the
+// self-test's main thread), never two at once.
+#pragma once
+
+#include <string>
+
+#include "store/settings_file.h"
+#include "store/settings_record.h"
+
+namespace settings {
+
+// config_dir() + "/settings.dat".
+std::string file_path();
+
+// The stored record: the settings file, else its ".bak" copy, else the
+// defaults. A damaged or unreadable settings file is set aside as
+// ".manipuliert" (a free numbered name when that one is taken) and logged.
+// Never fails and never deletes a file.
+Settings load();
+
+// Serialises s and stores it sealed, the previous file kept as ".bak".
+// False (logged by the store) when it could not be written; s is unchanged.
+bool save(const Settings& s);
+
+// One load step: reads the sealed file at path and, on success, resets *s to
+// the defaults and applies the text. 0 read, 1 missing or empty (nothing to
+// keep), 2 damaged or unreadable; *s is untouched unless 0. No log, no rename.
+int read_sealed(const std::string& path, Settings* s);
+
+}  // namespace settings
