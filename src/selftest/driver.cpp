@@ -89,6 +89,10 @@ int selftest() {
     selftest_sections::duplicates(ctx);
     section("Auftraege (gleichzeitige Laeufe)");
     selftest_sections::jobs(ctx);
+    section("Einstellungen");
+    selftest_sections::settings(ctx);
+    section("Sprachen");
+    selftest_sections::languages(ctx);
   } catch (const std::exception& e) {
     check(false, std::string("Abbruch: ") + e.what());
   }

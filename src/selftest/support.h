@@ -43,5 +43,7 @@ void patterns(selftest_support::Context& ctx);
 void conditions(selftest_support::Context& ctx);
 void duplicates(selftest_support::Context& ctx);
 void jobs(selftest_support::Context& ctx);
+void settings(selftest_support::Context& ctx);
+void languages(selftest_support::Context& ctx);
 
 }  // namespace selftest_sections
