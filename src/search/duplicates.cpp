@@ -107,7 +107,8 @@ Groups regroup(const Groups& groups, const std::vector<Digest>& digests, const s
 }
 
 // One digest phase over groups, which it replaces by their digest groups.
-void digest_phase(int32_t phase, bool head_tail, Groups& groups, int threads, const DigestCtx& base) {
+// The thread count is taken anew: the number of running scans may have changed.
+void digest_phase(int32_t phase, bool head_tail, Groups& groups, const Options& o, const DigestCtx& base) {
   Shared& shared = *base.shared;
   shared.set_phase(phase);
   std::vector<uint32_t> items;
@@ -122,7 +123,7 @@ void digest_phase(int32_t phase, bool head_tail, Groups& groups, int threads, co
   shared.bytes_total.store(total);
   DigestCtx ctx = base;
   ctx.head_tail = head_tail;
-  digest_items(items, threads, ctx);
+  digest_items(items, thread_count(o), ctx);
   groups = regroup(groups, *ctx.digests, *ctx.ok);
 }
 
@@ -159,6 +160,33 @@ bool verify_groups(Groups& groups, const Options& o, const std::vector<Found>& h
   }
   groups = std::move(kept);
   return true;
+}
+
+// Phases partial, full and verify: the size groups narrowed to files of equal
+// content. False when the run was cancelled.
+bool narrow_by_content(Groups& groups, const Options& o, std::vector<Found>& hits, const std::atomic<bool>* cancel,
+                       Shared& shared, Result& result) {
+  std::vector<Digest> digests(hits.size(), Digest{});
+  std::vector<uint8_t> ok(hits.size(), 0);
+  DigestCtx ctx;
+  ctx.hits = &hits;
+  ctx.digests = &digests;
+  ctx.ok = &ok;
+  ctx.shared = &shared;
+  ctx.result = &result;
+  ctx.cancel = cancel;
+
+  digest_phase(Phase::partial, true, groups, o, ctx);
+  if (is_set(cancel)) return false;
+  // Files up to kSmallFile were digested whole already.
+  Groups small, large;
+  for (auto& g : groups) (hits[g[0]].entry.size > kSmallFile ? large : small).push_back(std::move(g));
+  if (!large.empty()) digest_phase(Phase::full, false, large, o, ctx);
+  if (is_set(cancel)) return false;
+  groups = std::move(small);
+  for (auto& g : large) groups.push_back(std::move(g));
+
+  return !o.verify || verify_groups(groups, o, hits, cancel, shared);
 }
 
 // Moves the members of every group into the result, orders members newest
@@ -230,39 +258,10 @@ void run(const Options& options, const std::atomic<bool>* cancel, Shared& shared
   for (const auto& g : groups) candidates += g.size();
   shared.candidates.fetch_add(candidates);
 
-  if (o.compare == 0) {
-    int threads = thread_count(o);
-    std::vector<Digest> digests(hits.size(), Digest{});
-    std::vector<uint8_t> ok(hits.size(), 0);
-    DigestCtx ctx;
-    ctx.hits = &hits;
-    ctx.digests = &digests;
-    ctx.ok = &ok;
-    ctx.shared = &shared;
-    ctx.result = &result;
-    ctx.cancel = cancel;
-
-    digest_phase(Phase::partial, true, groups, threads, ctx);
-    if (is_set(cancel)) {
-      result.cancelled = 1;
-      return;
-    }
-    Groups small, large;
-    for (auto& g : groups) (hits[g[0]].entry.size > kSmallFile ? large : small).push_back(std::move(g));
-    if (!large.empty()) digest_phase(Phase::full, false, large, threads, ctx);
-    if (is_set(cancel)) {
-      result.cancelled = 1;
-      return;
-    }
-    groups = std::move(small);
-    for (auto& g : large) groups.push_back(std::move(g));
-
-    if (o.verify && !verify_groups(groups, o, hits, cancel, shared)) {
-      result.cancelled = 1;
-      return;
-    }
+  if (o.compare == 0 && !narrow_by_content(groups, o, hits, cancel, shared, result)) {
+    result.cancelled = 1;
+    return;
   }
-
   build_result(groups, hits, o, result);
   shared.groups.store(result.groups.size());
   result.seconds = seconds_since(t0);

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Duplicate-search benchmark: the same generated tree on tmpfs (every thread
+# reads) and on a spinning disk (one reader), timed against the peers
+# (jdupes, fdupes, rdfind, rmlint) with a warm page cache, plus our peak
+# memory.
+#
+# usage: bench/dupes.sh [--shared DIR] [--bin PROGRAM] [--files N] [--runs N]
+#                       [--peers LIST] [--keep]
+#   --shared  the shared folder whose bench/ holds make-tree.py and
+#             compare-peers.py (default: $PALLMOOR_SHARED, else ../shared
+#             beside the repository)
+#   --bin     program run as "PROGRAM --find TREE" (default: build/pallmoor,
+#             else build/bench/bench_dupes_run)
+#   --files   files per tree (default 20000, about 2 GB)
+#   --runs    timed runs per command (default 3)
+#   --peers   comma list handed to compare-peers.py (default: all four)
+#   --keep    leave the trees in place (they are reused when present)
+# The trees go to $BENCH_TMPFS (default /dev/shm) and $BENCH_DISK (default /tmp).
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+shared=${PALLMOOR_SHARED:-$repo/../shared}
+bin=""
+files=20000
+runs=3
+peers=jdupes,fdupes,rdfind,rmlint
+keep=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --shared) shared=$2; shift 2 ;;
+    --bin) bin=$2; shift 2 ;;
+    --files) files=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --peers) peers=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+# The scripts sit in its bench folder (or in the folder itself).
+[ -f "$shared/make-tree.py" ] || shared=$shared/bench
+for f in make-tree.py compare-peers.py; do
+  [ -f "$shared/$f" ] || { echo "missing $shared/$f (use --shared)" >&2; exit 2; }
+done
+if [ -z "$bin" ]; then
+  if [ -x "$repo/build/pallmoor" ]; then bin=$repo/build/pallmoor; else bin=$repo/build/bench/bench_dupes_run; fi
+fi
+[ -x "$bin" ] || { echo "no program at $bin (build it, or use --bin)" >&2; exit 2; }
+
+user=$(id -un)
+tmpfs_dir=${BENCH_TMPFS:-/dev/shm}/pallmoor-bench-$user
+disk_dir=${BENCH_DISK:-/tmp}/pallmoor-bench-$user
+cleanup() { [ $keep -eq 1 ] || rm -rf "$tmpfs_dir" "$disk_dir"; }
+trap cleanup EXIT
+
+rotational() {
+  local dev maj min
+  dev=$(stat -c '%d' "$1")
+  maj=$(( ((dev >> 8) & 0xfff) | ((dev >> 32) & ~0xfff) ))
+  min=$(( (dev & 0xff) | ((dev >> 12) & ~0xff) ))
+  cat "/sys/dev/block/$maj:$min/queue/rotational" 2>/dev/null || echo "0 (no block device)"
+}
+
+# Peak resident memory (KiB) of one run of the program on a tree.
+peak_kib() {
+  python3 - "$@" <<'EOF'
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+EOF
+}
+
+echo "program: $bin"
+for dir in "$tmpfs_dir" "$disk_dir"; do
+  tree=$dir/tree
+  if [ ! -f "$dir/tree.manifest.json" ]; then
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    python3 "$shared/make-tree.py" "$tree" --files "$files"
+  fi
+  echo
+  echo "== $tree (rotational: $(rotational "$dir"))"
+  python3 "$shared/compare-peers.py" "$tree" --ours "$bin" --runs "$runs" --peers "$peers"
+  echo "peak memory of ours: $(peak_kib "$bin" --find "$tree") KiB"
+done
