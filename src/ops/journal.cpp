@@ -1,0 +1,341 @@
+#include "ops/journal.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "base/fschange.h"
+#include "base/fsops.h"
+#include "base/logger.h"
+#include "ops/problems.h"
+#include "ops/runlog.h"
+#include "ops/state.h"
+#include "store/savecrypt.h"
+
+namespace ops {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// Now in ms since 1970, raised above every id in the list.
+int64_t next_id_locked() {
+  int64_t id = static_cast<int64_t>(std::time(nullptr)) * 1000;
+  for (const Batch& b : g_journal)
+    if (b.id + 1 > id) id = b.id + 1;
+  return id;
+}
+
+bool has_id_locked(int64_t id) {
+  for (const Batch& b : g_journal)
+    if (b.id == id) return true;
+  return false;
+}
+
+void insert_locked(Kind kind, int64_t id, Pairs pairs) {
+  Batch b;
+  b.id = id;
+  b.kind = kind;
+  b.pairs = std::move(pairs);
+  g_journal.insert(g_journal.begin(), std::move(b));
+  if (g_journal.size() > kMaxBatches) g_journal.resize(kMaxBatches);
+}
+
+std::string batch_text(const Batch& b) {
+  std::string t = "B " + std::to_string(static_cast<long long>(b.id)) + " " +
+                  std::to_string(static_cast<int>(b.kind)) + " " + (b.undone ? "1" : "0") + "\n";
+  for (const auto& p : b.pairs) t += "M " + esc(p.first) + "\t" + esc(p.second) + "\n";
+  return t;
+}
+
+// Runs that were killed left crash records; what they did joins the journal.
+void settle_runs_locked() {
+  std::vector<Settled> settled = runlog_settle();
+  if (settled.empty()) return;
+  bool added = false;
+  for (Settled& s : settled) {
+    if ((s.kind == Kind::move || s.kind == Kind::rename) && !s.pairs.empty() &&
+        !(s.commit != 0 && has_id_locked(s.commit))) {
+      logger::warn("Abgebrochene Aktion nachgetragen: " + std::to_string(s.pairs.size()) + " Paare");
+      s.commit = next_id_locked();
+      insert_locked(s.kind, s.commit, std::move(s.pairs));
+      added = true;
+    } else {
+      s.commit = 0;
+    }
+  }
+  // Stored: the records go. Not stored: each keeps the id its batch now has,
+  // so a later store that carries it is recognised and nothing is added twice.
+  bool stored = !added || journal_save_locked();
+  for (Settled& s : settled) {
+    if (!stored && s.commit != 0) runlog_commit(&s.log, s.commit);
+    runlog_close(&s.log, stored);
+  }
+}
+
+}  // namespace
+
+std::string esc(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string unesc(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '\\' || i + 1 == text.size()) {
+      out += c;
+      continue;
+    }
+    char n = text[++i];
+    out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+  }
+  return out;
+}
+
+bool journal_save_locked() {
+  std::string text;
+  std::size_t pairs = 0;
+  for (const Batch& b : g_journal) {
+    std::string t = batch_text(b);
+    if (b.pairs.size() > kMaxPairs || t.size() > kMaxTextBytes) {
+      logger::warn("Protokoll: Stapel " + std::to_string(static_cast<long long>(b.id)) +
+                   " zu gross, nicht gespeichert");
+      continue;
+    }
+    if (pairs + b.pairs.size() > kMaxPairs || text.size() + t.size() > kMaxTextBytes) break;
+    pairs += b.pairs.size();
+    text += t;
+  }
+  return settings::store_sealed(kJournalFile, text);
+}
+
+void journal_load_locked() {
+  if (g_journal_loaded) return;
+  g_journal_loaded = true;
+  g_journal.clear();
+  std::string text;
+  if (settings::load_sealed(kJournalFile, text)) {
+    Batch* current = nullptr;
+    std::size_t pairs = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t lf = text.find('\n', at);
+      if (lf == std::string::npos) lf = text.size();
+      std::string line = text.substr(at, lf - at);
+      at = lf + 1;
+      if (line.size() < 3) continue;
+      if (line.compare(0, 2, "B ") == 0) {
+        long long id = 0;
+        int kind = 0, undone = 0;
+        current = nullptr;
+        if (std::sscanf(line.c_str() + 2, "%lld %d %d", &id, &kind, &undone) == 3 &&
+            (kind == static_cast<int>(Kind::move) || kind == static_cast<int>(Kind::rename))) {
+          Batch b;
+          b.id = id;
+          b.kind = static_cast<Kind>(kind);
+          b.undone = undone != 0 ? 1 : 0;
+          g_journal.push_back(std::move(b));
+          current = &g_journal.back();
+        }
+      } else if (line.compare(0, 2, "M ") == 0 && current) {
+        std::size_t tab = line.find('\t', 2);
+        if (tab == std::string::npos) continue;
+        if (pairs >= kMaxPairs) continue;
+        ++pairs;
+        current->pairs.emplace_back(unesc(line.substr(2, tab - 2)), unesc(line.substr(tab + 1)));
+      }
+    }
+  }
+  settle_runs_locked();
+}
+
+std::vector<Batch> journal() {
+  std::lock_guard<std::mutex> lock(g_jm);
+  journal_load_locked();
+  return g_journal;
+}
+
+void clear_journal() {
+  std::lock_guard<std::mutex> lock(g_jm);
+  g_journal.clear();
+  g_journal_loaded = true;
+  journal_save_locked();
+}
+
+void reload_journal() {
+  std::lock_guard<std::mutex> lock(g_jm);
+  g_journal_loaded = false;
+  journal_load_locked();
+}
+
+int64_t journal_add(Kind kind, Pairs pairs) {
+  if (pairs.empty()) return 0;
+  std::lock_guard<std::mutex> lock(g_jm);
+  journal_load_locked();
+  int64_t id = next_id_locked();
+  insert_locked(kind, id, std::move(pairs));
+  journal_save_locked();
+  return id;
+}
+
+void journal_ensure_loaded() {
+  std::lock_guard<std::mutex> lock(g_jm);
+  journal_load_locked();
+}
+
+int64_t journal_add_run(Kind kind, Pairs pairs, RunLog* log) {
+  if (!log || log->fd < 0) return journal_add(kind, std::move(pairs));
+  if (pairs.empty()) {
+    runlog_close(log, true);
+    return 0;
+  }
+  std::lock_guard<std::mutex> lock(g_jm);
+  journal_load_locked();
+  int64_t id = next_id_locked();
+  runlog_commit(log, id);
+  insert_locked(kind, id, std::move(pairs));
+  runlog_close(log, journal_save_locked());
+  return id;
+}
+
+bool start_undo(int64_t id) {
+  uint64_t total = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_jm);
+    journal_load_locked();
+    for (const Batch& b : g_journal)
+      if (b.id == id) {
+        total = b.pairs.size();
+        break;
+      }
+  }
+  return launch(total, [id](Ctx& ctx, Report& report) { run_undo(id, ctx, report); });
+}
+
+namespace {
+
+void tick(Ctx& ctx) {
+  if (ctx.done) ctx.done->fetch_add(1);
+}
+
+struct Parked {
+  std::string temp;
+  std::string old;
+};
+
+}  // namespace
+
+void run_undo(int64_t id, Ctx& ctx, Report& report) {
+  report.kind = Kind::undo;
+  Kind kind = Kind::move;
+  Pairs pairs;
+  {
+    std::lock_guard<std::mutex> lock(g_jm);
+    journal_load_locked();
+    const Batch* batch = nullptr;
+    for (const Batch& b : g_journal)
+      if (b.id == id) {
+        batch = &b;
+        break;
+      }
+    if (!batch || batch->undone) return;
+    kind = batch->kind;
+    pairs = batch->pairs;
+  }
+
+  const std::string prefix = ".qorb-undo-" + std::to_string(::getpid()) + "-";
+  uint64_t n = 0;
+  std::vector<Parked> parked;
+  RunLog log;  // opened at the first parking; most undos never park
+
+  for (std::size_t k = pairs.size(); k-- > 0;) {
+    if (pause_point(ctx)) {
+      report.cancelled = 1;
+      break;
+    }
+    const std::string& old_path = pairs[k].first;
+    const std::string& new_path = pairs[k].second;
+    if (ctx.status) ctx.status(new_path);
+    uint64_t number = n++;
+    fsops::Err e = fsops::Err::ok;
+    std::string detail;
+    if (!fsops::exists(new_path)) {
+      e = fsops::Err::notfound;
+    } else if (kind == Kind::move) {
+      if (fsops::exists(old_path)) {
+        e = fsops::Err::exists;
+      } else {
+        fsops::mkdirs(fsops::parent(old_path));
+        e = move_any(new_path, old_path, &detail, 0);
+      }
+    } else {
+      e = fsops::rename_noreplace(new_path, old_path, &detail);
+      if (e == fsops::Err::exists) {
+        // The old name is held by another entry of the batch not yet back.
+        std::string temp = fsops::join(fsops::parent(new_path), prefix + std::to_string(number) + ".tmp");
+        if (log.fd < 0 && log.path.empty()) runlog_open(&log, Kind::undo);
+        fsops::Entry st;
+        fsops::stat_path(new_path, &st);
+        uint64_t intent = runlog_intent(&log, new_path, old_path, temp, st.dev, st.ino);
+        runlog_sync(&log, true);
+        std::string why;
+        if (fsops::rename_noreplace(new_path, temp, &why) == fsops::Err::ok) {
+          parked.push_back({temp, old_path});
+          tick(ctx);
+          continue;
+        }
+        runlog_failed(&log, intent);
+        e = fsops::Err::exists;
+        detail = why;
+      }
+    }
+    if (e == fsops::Err::ok) {
+      ++report.ok;
+    } else {
+      ++report.failed;
+      add_problem(report, new_path, err_text(e, detail));
+    }
+    tick(ctx);
+  }
+
+  // Parked entries in passes, as long as a pass brings one back.
+  bool progress = true;
+  while (!parked.empty() && progress) {
+    progress = false;
+    for (std::size_t i = 0; i < parked.size();) {
+      if (fsops::rename_noreplace(parked[i].temp, parked[i].old) == fsops::Err::ok) {
+        ++report.ok;
+        parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
+        progress = true;
+      } else {
+        ++i;
+      }
+    }
+  }
+  for (const Parked& p : parked) {
+    ++report.failed;
+    add_problem(report, p.temp, kRenameParked);
+  }
+  runlog_close(&log, true);
+
+  std::lock_guard<std::mutex> lock(g_jm);
+  for (Batch& b : g_journal)
+    if (b.id == id) b.undone = 1;
+  journal_save_locked();
+}
+
+}  // namespace ops

@@ -1,0 +1,94 @@
+// The undo journal: one batch of (old path, new path) pairs per move or
+// rename run, newest first, kept in memory and in the sealed file
+// "journal.dat" of the configuration folder, read lazily on first use. A
+// batch is undone at most once, by run_undo on the operations worker.
+//
+// File text, one LF after every line, batches newest first:
+//   "B " id " " kind " " undone(0|1)
+//   "M " esc(old) TAB esc(new)          one per pair, in pair order
+// At most 30 batches are kept; the file holds at most kMaxPairs pairs and
+// kMaxTextBytes bytes, so it always stays readable by the sealed store.
+//
+// A running move, rename or undo also keeps a crash record beside the
+// journal (ops/runlog.h); the next load of the journal settles what a
+// killed run left: parked names are restored and what was done is added.
+//
+// g_jm guards the list and the files; it is never taken while g_m is held.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ops/plan.h"
+
+namespace ops {
+
+struct RunLog;
+
+struct Batch {
+  int64_t id = 0;  // creation time in ms, raised above every id in use
+  Kind kind = Kind::move;  // move or rename
+  uint8_t undone = 0;
+  std::vector<std::pair<std::string, std::string>> pairs;  // (old, new), in the order done
+};
+
+inline constexpr const char* kJournalFile = "journal.dat";
+inline constexpr std::size_t kMaxBatches = 30;
+inline constexpr std::size_t kMaxPairs = 400000;
+// The sealed file must stay within the store's read limit.
+inline constexpr std::size_t kMaxTextBytes = 64ull * 1024 * 1024 - 45;
+
+// A deep copy of the journal, newest first; loads the file on first use.
+std::vector<Batch> journal();
+
+// Empties the journal and stores the empty file.
+void clear_journal();
+
+// Forgets the in-memory journal and reads the file again at once.
+void reload_journal();
+
+// Starts run_undo(id) on the worker with the batch's pair count as total (0
+// for an unknown id). False while a run is active. A missing or undone batch
+// starts a run that does nothing.
+bool start_undo(int64_t id);
+
+// --- Internal to the ops module (and its tests) ---
+
+// Records pairs as a new batch at the front and stores the journal; 0 and
+// nothing stored when pairs is empty. Takes g_jm.
+int64_t journal_add(Kind kind, std::vector<std::pair<std::string, std::string>> pairs);
+
+// Loads the file unless loaded, then settles the crash records of runs that
+// were killed. REQUIRES: g_jm held.
+void journal_load_locked();
+
+// Loads the journal unless loaded (a run calls it first, so whatever a killed
+// run left is settled before anything else is touched). Takes g_jm.
+void journal_ensure_loaded();
+
+// journal_add for a run with a crash record: the batch id goes into the
+// record before the journal is stored, and the record is removed once the
+// batch is stored (kept, to be settled later, when storing failed). With no
+// pairs only the record is removed. Takes g_jm.
+int64_t journal_add_run(Kind kind, std::vector<std::pair<std::string, std::string>> pairs,
+                        RunLog* log);
+
+// Stores the list within the pair and byte budget: a batch too large on its
+// own is left out (and logged), older ones are kept; the first batch that no
+// longer fits ends the text. False when the store failed (it logs why).
+// REQUIRES: g_jm held.
+bool journal_save_locked();
+
+// Moves or renames every pair of batch id back, newest pair first, then marks
+// the batch undone, whatever the outcome. Report::kind is undo.
+void run_undo(int64_t id, Ctx& ctx, Report& report);
+
+// Backslash, TAB, LF and CR as "\\", "\t", "\n", "\r"; every other byte kept.
+std::string esc(const std::string& text);
+// The reverse; a backslash before any other byte gives that byte, a lone
+// trailing backslash stays.
+std::string unesc(const std::string& text);
+
+}  // namespace ops

@@ -1,0 +1,289 @@
+#include "ops/runlog.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+
+#include "base/fschange.h"
+#include "base/fsops.h"
+#include "base/logger.h"
+#include "base/paths.h"
+#include "ops/journal.h"
+#include "store/savecrypt.h"
+
+namespace ops {
+namespace {
+
+// A record line is three paths at most; anything longer is damage.
+constexpr uint32_t kMaxRecord = 1u << 20;
+
+int64_t steady_now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+bool read_all(int fd, char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t r = ::read(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+// One write per record, so a kill leaves at most the last one torn.
+void append(RunLog* log, const std::string& line) {
+  if (log->fd < 0) return;
+  std::string sealed = savecrypt::encrypt(line);
+  if (sealed.empty()) return;
+  uint32_t n = static_cast<uint32_t>(sealed.size());
+  std::string rec(4, '\0');
+  for (int i = 0; i < 4; ++i) rec[i] = static_cast<char>((n >> (8 * i)) & 0xff);
+  rec += sealed;
+  write_all(log->fd, rec.data(), rec.size());
+}
+
+std::vector<std::string> split_tabs(const std::string& s) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t tab = s.find('\t', from);
+    out.push_back(s.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+    if (tab == std::string::npos) break;
+    from = tab + 1;
+  }
+  return out;
+}
+
+uint64_t to_u64(const std::string& s) { return std::strtoull(s.c_str(), nullptr, 10); }
+
+struct Intent {
+  std::string from, to, temp;
+  uint64_t dev = 0, ino = 0;
+  int state = 0;  // 0 open, 1 done, 2 failed
+};
+
+// The decoded records of one file; false when it holds no start record.
+bool read_records(int fd, Settled* out, std::map<uint64_t, Intent>* intents,
+                  std::vector<uint64_t>* order, std::vector<uint64_t>* done) {
+  bool started = false;
+  for (;;) {
+    unsigned char len[4];
+    if (!read_all(fd, reinterpret_cast<char*>(len), 4)) break;
+    uint32_t n = static_cast<uint32_t>(len[0]) | static_cast<uint32_t>(len[1]) << 8 |
+                 static_cast<uint32_t>(len[2]) << 16 | static_cast<uint32_t>(len[3]) << 24;
+    if (n < savecrypt::kHeader || n > kMaxRecord) break;
+    std::string sealed(n, '\0');
+    if (!read_all(fd, sealed.data(), n)) break;
+    std::string line;
+    if (savecrypt::decrypt(sealed, &line) != 0 || line.size() < 2) break;
+    char tag = line[0];
+    std::string rest = line.substr(2);
+    if (!started) {
+      if (tag != 'S') break;
+      std::vector<std::string> f = split_tabs(rest);
+      if (f.size() < 3) break;
+      int k = std::atoi(f[0].c_str());
+      if (k != static_cast<int>(Kind::move) && k != static_cast<int>(Kind::rename) &&
+          k != static_cast<int>(Kind::undo))
+        break;
+      out->kind = static_cast<Kind>(k);
+      out->started = std::strtoll(f[2].c_str(), nullptr, 10);
+      started = true;
+      continue;
+    }
+    if (tag == 'I') {
+      std::vector<std::string> f = split_tabs(rest);
+      if (f.size() != 6) break;
+      Intent it;
+      it.from = unesc(f[1]);
+      it.to = unesc(f[2]);
+      it.temp = unesc(f[3]);
+      it.dev = to_u64(f[4]);
+      it.ino = to_u64(f[5]);
+      uint64_t id = to_u64(f[0]);
+      if (intents->count(id)) break;
+      (*intents)[id] = it;
+      order->push_back(id);
+    } else if (tag == 'D' || tag == 'F') {
+      auto it = intents->find(to_u64(rest));
+      if (it == intents->end() || it->second.state != 0) break;
+      it->second.state = tag == 'D' ? 1 : 2;
+      if (tag == 'D') done->push_back(it->first);
+    } else if (tag == 'C') {
+      out->commit = std::strtoll(rest.c_str(), nullptr, 10);
+    } else {
+      break;
+    }
+  }
+  return started;
+}
+
+bool same_file(const std::string& path, uint64_t dev, uint64_t ino) {
+  fsops::Entry e;
+  return ino != 0 && fsops::stat_path(path, &e) && e.dev == dev && e.ino == ino;
+}
+
+// An entry left under its temporary name goes back to `first`, else on to
+// `second`; 1 or 2 for where it went, 0 when it stays (logged).
+int unpark(const std::string& temp, const std::string& first, const std::string& second) {
+  if (fsops::rename_noreplace(temp, first) == fsops::Err::ok) return 1;
+  if (fsops::rename_noreplace(temp, second) == fsops::Err::ok) return 2;
+  logger::warn("Unter temporaerem Namen geblieben: " + temp);
+  return 0;
+}
+
+// Works out what the killed run left and repairs parked names.
+void settle_one(Settled* s, std::map<uint64_t, Intent>& intents, const std::vector<uint64_t>& order,
+                const std::vector<uint64_t>& done) {
+  for (uint64_t n : done) s->pairs.emplace_back(intents[n].from, intents[n].to);
+  for (uint64_t n : order) {
+    const Intent& it = intents[n];
+    if (it.state != 0) continue;
+    switch (s->kind) {
+      case Kind::move:
+        // The target was free when the intent was written; whatever is
+        // there now came from this move (across devices the inode differs).
+        if (fsops::exists(it.to)) s->pairs.emplace_back(it.from, it.to);
+        break;
+      case Kind::rename:
+        if (!it.temp.empty() && fsops::exists(it.temp)) {
+          if (unpark(it.temp, it.from, it.to) == 2) s->pairs.emplace_back(it.from, it.to);
+        } else if (same_file(it.to, it.dev, it.ino)) {
+          s->pairs.emplace_back(it.from, it.to);
+        }
+        break;
+      case Kind::undo:
+        // A parking of the undo: from is where the entry was, to where the
+        // undo was taking it.
+        if (!it.temp.empty() && fsops::exists(it.temp)) unpark(it.temp, it.to, it.from);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool runlog_open(RunLog* log, Kind kind) {
+  static std::atomic<uint64_t> counter{0};
+  log->fd = -1;
+  log->next = 0;
+  std::string dir = paths::config_dir();
+  for (int attempt = 0; attempt < 100 && log->fd < 0; ++attempt) {
+    log->path = dir + "/" + kRunLogPrefix + std::to_string(::getpid()) + "-" +
+                std::to_string(counter.fetch_add(1));
+    int fd = ::open(log->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // left by an earlier process of the same id
+      break;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      ::unlink(log->path.c_str());
+      break;
+    }
+    log->fd = fd;
+  }
+  if (log->fd < 0) {
+    logger::error("Nicht schreibbar: " + log->path);
+    return false;
+  }
+  append(log, "S " + std::to_string(static_cast<int>(kind)) + "\t" + std::to_string(::getpid()) + "\t" +
+                  std::to_string(static_cast<long long>(std::time(nullptr))));
+  log->synced_ns = steady_now_ns();
+  return true;
+}
+
+uint64_t runlog_intent(RunLog* log, const std::string& from, const std::string& to,
+                       const std::string& temp, uint64_t dev, uint64_t ino) {
+  uint64_t n = log->next++;
+  append(log, "I " + std::to_string(n) + "\t" + esc(from) + "\t" + esc(to) + "\t" + esc(temp) + "\t" +
+                  std::to_string(dev) + "\t" + std::to_string(ino));
+  return n;
+}
+
+void runlog_done(RunLog* log, uint64_t n) { append(log, "D " + std::to_string(n)); }
+
+void runlog_failed(RunLog* log, uint64_t n) { append(log, "F " + std::to_string(n)); }
+
+void runlog_commit(RunLog* log, int64_t id) {
+  append(log, "C " + std::to_string(static_cast<long long>(id)));
+  runlog_sync(log, true);
+}
+
+void runlog_sync(RunLog* log, bool force) {
+  if (log->fd < 0) return;
+  int64_t now = steady_now_ns();
+  if (!force && now - log->synced_ns < 1000000000) return;
+  ::fdatasync(log->fd);
+  log->synced_ns = now;
+}
+
+void runlog_close(RunLog* log, bool remove) {
+  if (log->fd < 0) return;
+  // Unlinked while still locked, so nobody settles a record being removed.
+  if (remove) ::unlink(log->path.c_str());
+  ::close(log->fd);
+  log->fd = -1;
+}
+
+std::vector<Settled> runlog_settle() {
+  std::vector<Settled> out;
+  std::string dir = paths::config_dir();
+  std::vector<fsops::Entry> list;
+  if (!fsops::list_dir(dir, &list, nullptr)) return out;
+  std::string prefix = kRunLogPrefix;
+  for (const fsops::Entry& e : list) {
+    if (!e.is_file || e.name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string path = dir + "/" + e.name;
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A live run holds its lock; a record removed between our open and our
+    // lock is one that another settler or its own run has finished with.
+    struct stat by_fd {}, by_name {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &by_fd) != 0 || by_fd.st_nlink == 0 ||
+        ::lstat(path.c_str(), &by_name) != 0 || by_name.st_ino != by_fd.st_ino) {
+      ::close(fd);
+      continue;
+    }
+    Settled s;
+    s.log.fd = fd;
+    s.log.path = path;
+    std::map<uint64_t, Intent> intents;
+    std::vector<uint64_t> order, done;
+    if (read_records(fd, &s, &intents, &order, &done)) settle_one(&s, intents, order, done);
+    else s.kind = Kind::undo;  // nothing usable: nothing to add
+    out.push_back(std::move(s));
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Settled& a, const Settled& b) { return a.started < b.started; });
+  return out;
+}
+
+}  // namespace ops
