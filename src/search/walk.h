@@ -21,6 +21,8 @@ namespace scan {
 // Folders below a root that are still listed; deeper ones are not counted.
 constexpr int kMaxDepth = 512;
 
+struct WalkReadAhead;  // helper threads that list folders ahead of the walk
+
 // The state of one run's walk; made by the run on its stack, filled by
 // setup_walker. It owns the query, the skip filter, the visited set and the
 // skip paths; everything behind its pointers must outlive it. Scan thread only.
@@ -45,8 +47,8 @@ struct Walker {
 
   // Reused per depth so a folder's listing needs no fresh allocation.
   std::vector<std::vector<fsops::Entry>> lists_;
-  std::vector<std::vector<fsops::Entry*>> order_;
   std::string rel_buf_;
+  WalkReadAhead* read_ahead_ = nullptr;  // set by walk_roots while it runs
 };
 
 // Fills w for one run: the query compiled from options.conds and any (the
@@ -59,8 +61,14 @@ void setup_walker(Walker& w, const Options& options, const std::atomic<bool>* ca
 // The root loop, run after shared.set_phase(Phase::walk): every root of
 // options->roots in order (its position is the root index) until stop or
 // cancel. A root that cannot be stat-ed or is no folder (a link to one
-// included) counts as unreadable.
+// included) counts as unreadable; a root already reached from an earlier
+// root is not walked again. The walk itself stays on the calling thread;
+// up to kReadAheadThreads helper threads list the next subfolders ahead of
+// it (the outcome is the same as without them), all joined before return.
 void walk_roots(Walker& w);
+
+// Most helper threads that list folders ahead of the walk.
+constexpr int kReadAheadThreads = 4;
 
 // The pause flag of the scan job the current thread works for; null on every
 // other thread and in runs without a job. Helper threads copy the scan

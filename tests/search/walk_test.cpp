@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -457,6 +458,98 @@ TEST(Walk, TheCancelFlagStopsTheWalk) {
   EXPECT_TRUE(r->hits.empty());
   EXPECT_EQ(r->result.dirs, 1u);
   EXPECT_EQ(r->result.files, 0u);
+}
+
+// A random tree with hidden entries, links, pipes, empty folders and names
+// the skip globs catch; the same seed gives the same tree.
+void random_tree(const std::string& dir, std::mt19937& rng, int depth, int* folders) {
+  static const char* const kNames[] = {"a", "B", "c.d", ".h", "skipme", "x y", "\xc3\xa4", "lib", "Z", "0"};
+  const int subs = depth > 6 || *folders > 1500 ? 0 : static_cast<int>(rng() % 5);
+  const int files = static_cast<int>(rng() % 5);
+  make_dirs(dir);
+  for (int i = 0; i < files; ++i) {
+    const std::string name = numbered(kNames[rng() % 10], i, rng() % 2 ? ".so.1" : ".txt");
+    write_file(dir + "/" + name, std::string(rng() % 50, 'x'));
+  }
+  if (rng() % 7 == 0) {
+    ASSERT_EQ(::symlink("..", (dir + "/up").c_str()), 0);
+  }
+  if (rng() % 11 == 0) {
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  }
+  for (int i = 0; i < subs; ++i) {
+    ++*folders;
+    random_tree(dir + "/" + numbered(kNames[rng() % 10], i), rng, depth + 1, folders);
+  }
+}
+
+// The root loop without helper threads: every folder listed by the walk itself.
+std::unique_ptr<WalkRun> walk_alone(const scan::Options& o) {
+  auto r = prepare(o);
+  for (size_t i = 0; i < r->options.roots.size(); ++i) {
+    fsops::Entry e;
+    if (!fsops::stat_path(r->options.roots[i], &e) || !e.is_dir) continue;
+    r->walker.root_dev = e.dev;
+    r->walker.visited.insert({e.dev, e.ino});
+    r->walker.walk(r->options.roots[i], "", static_cast<int32_t>(i), 0);
+    if (r->walker.stop) break;
+  }
+  return r;
+}
+
+std::string describe(const std::vector<scan::Found>& found) {
+  std::string s;
+  for (const scan::Found& f : found) {
+    s += f.path;
+    s += '|';
+    s += f.rel;
+    s += '|';
+    s += std::to_string(f.root_index) + std::to_string(f.empty_dir) + std::to_string(f.entry.size) + ' ' +
+         std::to_string(f.entry.ino) + '\n';
+  }
+  return s;
+}
+
+TEST(Walk, ReadAheadGivesTheSameOutcomeAsAWalkAlone) {
+  Tree t;
+  std::mt19937 rng(20240607);
+  int folders = 0;
+  random_tree(t.at("r1"), rng, 0, &folders);
+  random_tree(t.at("r2"), rng, 0, &folders);
+  ASSERT_GT(folders, 300);
+  struct Variant {
+    const char* what;
+    scan::Options o;
+  };
+  std::vector<Variant> variants;
+  scan::Options base = list_mode({t.at("r1"), t.at("r2")});
+  variants.push_back({"list", base});
+  scan::Options v = base;
+  v.include_folders = 1;
+  v.hidden = 1;
+  v.skip = "skipme; */lib";
+  variants.push_back({"folders, hidden, skip", v});
+  v = base;
+  v.conds = {name_glob("*.so*")};
+  v.max_hits = 150;
+  variants.push_back({"hit limit", v});
+  v = dupe_mode({t.at("r1"), t.at("r2")});
+  variants.push_back({"duplicates with empty folders", v});
+  v.hidden = 1;
+  v.one_device = 1;
+  variants.push_back({"duplicates, hidden, one device", v});
+  for (const Variant& var : variants) {
+    auto a = walk(var.o);
+    auto b = walk_alone(var.o);
+    EXPECT_EQ(describe(a->hits), describe(b->hits)) << var.what;
+    EXPECT_EQ(describe(a->result.empty_dirs), describe(b->result.empty_dirs)) << var.what;
+    EXPECT_EQ(a->result.dirs, b->result.dirs) << var.what;
+    EXPECT_EQ(a->result.files, b->result.files) << var.what;
+    EXPECT_EQ(a->result.bytes, b->result.bytes) << var.what;
+    EXPECT_EQ(a->result.limit_hit, b->result.limit_hit) << var.what;
+    EXPECT_EQ(a->shared.entries.load(), b->shared.entries.load()) << var.what;
+    EXPECT_FALSE(a->hits.empty() && a->result.empty_dirs.empty()) << var.what;
+  }
 }
 
 TEST(PausePoint, SleepsWhilePausedAndReturnsOnResumeOrCancel) {
