@@ -34,7 +34,7 @@ enum State : int32_t {
 };
 
 // Most jobs kept; add refuses more.
-inline constexpr std::size_t kMaxJobs = 100;
+inline constexpr std::size_t kMaxJobs = settings::kMaxJobs;
 
 // One job: its JobRecord fields, then the live objects.
 struct Entry {
