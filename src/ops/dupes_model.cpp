@@ -62,7 +62,8 @@ void Model::set(std::shared_ptr<scan::Result> res, Keep keep) {
   for (std::size_t g = 0; g < groups; ++g)
     for (uint32_t m : result->groups[g].members)
       if (m < found) group_of[m] = static_cast<int32_t>(g);
-  apply_rule(keep);
+  if (result) apply_rule(keep);
+  else recount();
 }
 
 void Model::apply_rule(Keep keep) {

@@ -1,0 +1,314 @@
+#include "ops/journal.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/fsops.h"
+#include "base/paths.h"
+#include "ops/plan.h"
+#include "store/savecrypt.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::make_dirs;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+struct Sandbox {
+  TempDir t;
+  Sandbox() {
+    testing_support::isolate_home(t.at("env"));
+    make_dirs(t.at("config"));
+    paths::set_config_dir_for_selftest(t.at("config"));
+    ops::reload_journal();
+  }
+  ~Sandbox() { paths::set_config_dir_for_selftest(""); }
+  std::string at(const std::string& rel) const { return t.at(rel); }
+};
+
+bool exists(const std::string& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<fsops::Entry> list;
+  fsops::list_dir(dir, &list, nullptr);
+  std::vector<std::string> out;
+  for (const auto& e : list) out.push_back(e.name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::shared_ptr<ops::Report> undo_and_wait(int64_t id) {
+  if (!ops::start_undo(id)) return nullptr;
+  while (ops::running()) ::usleep(2000);
+  return ops::take_report();
+}
+
+Pairs numbered_pairs(std::size_t n, const std::string& tag) {
+  Pairs p;
+  p.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) p.emplace_back("/" + tag + std::to_string(i), "/n" + std::to_string(i));
+  return p;
+}
+
+TEST(Journal, EscapingKeepsEveryByteAndReadsBackLoosely) {
+  struct Case {
+    const char* plain;
+    const char* escaped;
+  };
+  const Case cases[] = {
+      {"plain/ü.jpg", "plain/ü.jpg"}, {"a\\b", "a\\\\b"},    {"tab\there", "tab\\there"},
+      {"lf\ncr\r", "lf\\ncr\\r"},     {"end\\", "end\\\\"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ops::esc(c.plain), c.escaped) << c.plain;
+    EXPECT_EQ(ops::unesc(c.escaped), c.plain) << c.escaped;
+  }
+  EXPECT_EQ(ops::unesc("x\\"), "x\\");  // a lone trailing backslash stays
+  EXPECT_EQ(ops::unesc("\\q\\\\"), "q\\");
+
+  Sandbox s;
+  Pairs odd = {{"/a\\b\tc\nd\re/ä", "/x\\"}};
+  ASSERT_GT(ops::journal_add(ops::Kind::move, odd), 0);
+  ops::reload_journal();
+  std::vector<ops::Batch> j = ops::journal();
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0].pairs, odd);
+}
+
+TEST(Journal, MalformedLinesAreSkippedOneByOne) {
+  Sandbox s;
+  const std::string text =
+      "M /orphan\t/before any batch\n"
+      "B 300 2 0\n"
+      "M /a\t/b\n"
+      "M no tab at all\n"
+      "B 200 3 0\n"  // kind 3 is never journalled: the batch and its pairs go
+      "M /c\t/d\n"
+      "B 150 2\n"  // two numbers only
+      "M /e\t/f\n"
+      "x\n"
+      "Z other text\n"
+      "B 100 4 7 trailing words\n"
+      "M /g\\tx\t/h\\\n";
+  ASSERT_TRUE(settings::store_sealed(ops::kJournalFile, text));
+  ops::reload_journal();
+  std::vector<ops::Batch> j = ops::journal();
+  ASSERT_EQ(j.size(), 2u);
+  EXPECT_EQ(j[0].id, 300);
+  EXPECT_EQ(j[0].kind, ops::Kind::move);
+  EXPECT_FALSE(j[0].undone);
+  EXPECT_EQ(j[0].pairs, (Pairs{{"/a", "/b"}}));
+  EXPECT_EQ(j[1].id, 100);
+  EXPECT_EQ(j[1].kind, ops::Kind::rename);
+  EXPECT_TRUE(j[1].undone);
+  EXPECT_EQ(j[1].pairs, (Pairs{{"/g\tx", "/h\\"}}));
+}
+
+TEST(Journal, ThirtyBatchesStayAndNewIdsRiseAboveEveryOther) {
+  Sandbox s;
+  // A batch from a clock that ran far ahead.
+  int64_t ahead = static_cast<int64_t>(std::time(nullptr)) * 1000 + 86400000;
+  ASSERT_TRUE(settings::store_sealed(ops::kJournalFile, "B " + std::to_string(ahead) + " 2 0\nM /o\t/n\n"));
+  ops::reload_journal();
+  int64_t last = ahead;
+  for (int i = 0; i < 30; ++i) {
+    int64_t id = ops::journal_add(i % 2 ? ops::Kind::rename : ops::Kind::move, numbered_pairs(2, "b"));
+    EXPECT_GT(id, last);
+    last = id;
+  }
+  std::vector<ops::Batch> j = ops::journal();
+  ASSERT_EQ(j.size(), ops::kMaxBatches);
+  EXPECT_EQ(j.front().id, last);
+  EXPECT_NE(j.back().id, ahead);  // the oldest went
+  ops::reload_journal();
+  EXPECT_EQ(ops::journal().size(), ops::kMaxBatches);
+  EXPECT_EQ(ops::journal_add(ops::Kind::move, {}), 0);
+  EXPECT_EQ(ops::journal().size(), ops::kMaxBatches);
+}
+
+TEST(Journal, ABatchTooLargeToStoreIsLeftOutAndOlderOnesKept) {
+  Sandbox s;
+  // Pair budget: the newest alone is over it; the older ones together fit exactly.
+  int64_t a = ops::journal_add(ops::Kind::move, numbered_pairs(1, "a"));
+  int64_t b = ops::journal_add(ops::Kind::move, numbered_pairs(ops::kMaxPairs - 1, "b"));
+  int64_t c = ops::journal_add(ops::Kind::rename, numbered_pairs(ops::kMaxPairs + 1, "c"));
+  EXPECT_EQ(ops::journal().size(), 3u);  // still there for this session
+  ops::reload_journal();
+  std::vector<ops::Batch> j = ops::journal();
+  ASSERT_EQ(j.size(), 2u);
+  EXPECT_EQ(j[0].id, b);
+  EXPECT_EQ(j[0].pairs.size(), ops::kMaxPairs - 1);
+  EXPECT_EQ(j[1].id, a);
+  (void)c;
+
+  // Once a batch no longer fits on top of newer ones, it and all older go.
+  ops::journal_add(ops::Kind::move, numbered_pairs(2, "d"));
+  ops::reload_journal();
+  j = ops::journal();
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0].pairs.size(), 2u);
+}
+
+TEST(Journal, TheStoredTextStaysWithinTheStoresReadLimit) {
+  Sandbox s;
+  ops::journal_add(ops::Kind::move, numbered_pairs(3, "small"));
+  // Long paths: about 68 MiB of text in a few thousand pairs.
+  Pairs big;
+  std::string pad(4000, 'p');
+  for (int i = 0; i < 8500; ++i) big.emplace_back("/" + pad + std::to_string(i), "/" + pad + "n" + std::to_string(i));
+  ASSERT_GT(ops::journal_add(ops::Kind::move, std::move(big)), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(s.at("config/journal.dat").c_str(), &st), 0);
+  EXPECT_LE(static_cast<uint64_t>(st.st_size), settings::kMaxStored);
+  ops::reload_journal();
+  std::vector<ops::Batch> j = ops::journal();
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0].pairs.size(), 3u);
+  EXPECT_FALSE(exists(s.at("config/journal.dat.manipuliert")));
+}
+
+TEST(Journal, ClearEmptiesTheListAndTheFileWhichStaysSealed) {
+  Sandbox s;
+  ops::journal_add(ops::Kind::move, {{"/secret/place/name.jpg", "/other/name.jpg"}});
+  std::string sealed = read_file(s.at("config/journal.dat"));
+  EXPECT_TRUE(savecrypt::looks_sealed(sealed));
+  EXPECT_EQ(sealed.find("secret"), std::string::npos);
+  ops::clear_journal();
+  EXPECT_TRUE(ops::journal().empty());
+  ops::reload_journal();
+  EXPECT_TRUE(ops::journal().empty());
+  EXPECT_EQ(read_file(s.at("config/journal.dat")).size(), savecrypt::kHeader);
+}
+
+TEST(Journal, UndoingAMoveRestoresWhatItCanAndRefusesAnOccupiedPlace) {
+  Sandbox s;
+  write_file(s.at("src/one.txt"), "1");
+  write_file(s.at("src/deep/two.txt"), "2");
+  ops::Plan p;
+  p.kind = ops::Kind::move;
+  p.dest = s.at("dest");
+  for (const char* rel : {"one.txt", "deep/two.txt"}) {
+    fsops::Entry e;
+    fsops::stat_path(s.at("src/") + rel, &e);
+    ops::Item it;
+    it.path = s.at("src/") + rel;
+    it.size = e.size;
+    it.mtime = e.mtime;
+    it.rel = rel;
+    p.items.push_back(it);
+  }
+  p.keep_structure = 1;
+  ops::Report r = ops::run_blocking(p);
+  ASSERT_EQ(r.ok, 2u);
+  ASSERT_EQ(::rmdir(s.at("src/deep").c_str()), 0);  // the undo makes it again
+  write_file(s.at("src/one.txt"), "someone else's");
+
+  std::shared_ptr<ops::Report> u = undo_and_wait(r.batch);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->kind, ops::Kind::undo);
+  EXPECT_EQ(u->ok, 1u);
+  EXPECT_EQ(u->failed, 1u);
+  ASSERT_EQ(u->problems.size(), 1u);
+  EXPECT_EQ(u->problems[0], std::make_pair(s.at("dest/one.txt"), std::string("err.fs_exists")));
+  EXPECT_EQ(read_file(s.at("src/deep/two.txt")), "2");
+  EXPECT_EQ(read_file(s.at("src/one.txt")), "someone else's");
+  EXPECT_EQ(read_file(s.at("dest/one.txt")), "1");
+  EXPECT_TRUE(ops::journal()[0].undone);
+  EXPECT_EQ(ops::progress().total, 2u);
+
+  // Once undone, a batch stays undone: the second run does nothing.
+  ::unlink(s.at("src/one.txt").c_str());
+  std::shared_ptr<ops::Report> again = undo_and_wait(r.batch);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->ok + again->failed + again->skipped, 0u);
+  EXPECT_EQ(read_file(s.at("dest/one.txt")), "1");
+  ops::reload_journal();
+  EXPECT_TRUE(ops::journal()[0].undone);
+}
+
+TEST(Journal, UndoingASwapParksOneNameUnderTheUndoPrefix) {
+  Sandbox s;
+  write_file(s.at("a"), "A");
+  write_file(s.at("b"), "B");
+  ops::Plan p;
+  p.kind = ops::Kind::rename;
+  for (auto [from, to] : {std::pair{"a", "b"}, std::pair{"b", "a"}}) {
+    ops::Item it;
+    it.path = s.at(from);
+    it.target = s.at(to);
+    p.items.push_back(it);
+  }
+  ops::Report r = ops::run_blocking(p);
+  ASSERT_EQ(r.ok, 2u);
+  ASSERT_EQ(read_file(s.at("a")), "B");
+
+  // The first pair handled (newest first) finds its old name taken and parks.
+  const std::string parked = s.at(".qorb-undo-" + std::to_string(::getpid()) + "-0.tmp");
+  bool seen_parked = false;
+  std::atomic<bool> stop{false};
+  std::atomic<uint64_t> done{0};
+  ops::Ctx ctx;
+  ctx.cancel = &stop;
+  ctx.done = &done;
+  ctx.status = [&](const std::string&) { seen_parked = seen_parked || exists(parked); };
+  ops::Report u;
+  ops::run_undo(r.batch, ctx, u);
+  EXPECT_TRUE(seen_parked);
+  EXPECT_EQ(u.ok, 2u);
+  EXPECT_EQ(done, 2u);
+  EXPECT_EQ(read_file(s.at("a")), "A");
+  EXPECT_EQ(read_file(s.at("b")), "B");
+  EXPECT_EQ(names_in(s.t.path()), (std::vector<std::string>{"a", "b", "config", "env"}));
+}
+
+TEST(Journal, AStoppedUndoIsStillMarkedUndone) {
+  Sandbox s;
+  write_file(s.at("x"), "x");
+  ops::Plan p;
+  p.kind = ops::Kind::rename;
+  ops::Item it;
+  it.path = s.at("x");
+  it.target = s.at("y");
+  p.items = {it};
+  ops::Report r = ops::run_blocking(p);
+  ASSERT_EQ(r.ok, 1u);
+  std::atomic<bool> stop{true};
+  std::atomic<uint64_t> done{0};
+  ops::Ctx ctx;
+  ctx.cancel = &stop;
+  ctx.done = &done;
+  ops::Report u;
+  ops::run_undo(r.batch, ctx, u);
+  EXPECT_TRUE(u.cancelled);
+  EXPECT_EQ(u.ok + u.failed, 0u);
+  EXPECT_EQ(read_file(s.at("y")), "x");
+  ops::reload_journal();
+  EXPECT_TRUE(ops::journal()[0].undone);
+}
+
+TEST(Journal, UndoOfAnUnknownBatchRunsAndDoesNothing) {
+  Sandbox s;
+  std::shared_ptr<ops::Report> u = undo_and_wait(4242);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->kind, ops::Kind::undo);
+  EXPECT_EQ(u->ok + u->failed + u->skipped, 0u);
+  EXPECT_EQ(u->batch, 0);
+  EXPECT_EQ(ops::progress().total, 0u);
+  EXPECT_TRUE(ops::journal().empty());
+}
+
+}  // namespace
