@@ -36,7 +36,7 @@
 
 namespace scan {
 
-thread_local std::atomic<bool>* t_pause = nullptr;
+constinit thread_local std::atomic<bool>* t_pause = nullptr;
 
 namespace {
 

@@ -43,9 +43,10 @@ struct Walker {
 
   // Lists path and descends into its subfolders; true when the folder counts
   // as empty (never a root). rel is "" for a root, depth 0 for a root.
+  // Called directly (not through walk_roots) it lists every folder itself.
   bool walk(const std::string& path, const std::string& rel, int32_t root_index, int depth);
 
-  // Reused per depth so a folder's listing needs no fresh allocation.
+  // Internal to the walk. Reused per depth so a listing needs no fresh vector.
   std::vector<std::vector<fsops::Entry>> lists_;
   std::string rel_buf_;
   WalkReadAhead* read_ahead_ = nullptr;  // set by walk_roots while it runs
@@ -73,7 +74,7 @@ constexpr int kReadAheadThreads = 4;
 // The pause flag of the scan job the current thread works for; null on every
 // other thread and in runs without a job. Helper threads copy the scan
 // thread's value.
-extern thread_local std::atomic<bool>* t_pause;
+extern thread_local constinit std::atomic<bool>* t_pause;
 
 // Returns at once unless this thread's pause flag is set; then sleeps in
 // 40 ms steps until it is clear or *cancel (when given) is set.
