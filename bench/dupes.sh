@@ -45,6 +45,8 @@ if [ -z "$bin" ]; then
   if [ -x "$repo/build/pallmoor" ]; then bin=$repo/build/pallmoor; else bin=$repo/build/bench/bench_dupes_run; fi
 fi
 [ -x "$bin" ] || { echo "no program at $bin (build it, or use --bin)" >&2; exit 2; }
+# compare-peers.py runs the commands from a folder of its own.
+case "$bin" in */*) bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin") ;; esac
 
 user=$(id -un)
 tmpfs_dir=${BENCH_TMPFS:-/dev/shm}/pallmoor-bench-$user
