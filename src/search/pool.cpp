@@ -154,7 +154,7 @@ void parallel_by_device(const std::vector<uint32_t>& items, const std::vector<Fo
   for (uint32_t i : items) p.devs[hits[i].entry.dev].items.push_back(i);
   for (auto& [num, d] : p.devs) {
     d.limit = fsops::rotational(num) ? 1 : threads;
-    std::sort(d.items.begin(), d.items.end(),
+    std::stable_sort(d.items.begin(), d.items.end(),
               [&](uint32_t a, uint32_t b) { return hits[a].entry.ino < hits[b].entry.ino; });
   }
   p.remaining = items.size();
