@@ -144,6 +144,8 @@ bool read_item(const DigestCtx& c, const Found& f, Next next, Feed feed, Drop dr
   const uint64_t size = f.entry.size;
   bool good = true;
   if (c.head_tail && size > kSmallFile) {
+    // Two small reads: read-ahead would only fetch bytes nobody looks at.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     uint8_t* buf = next();
     ssize_t head = pread_full(fd, buf, kEdge, 0);
     ssize_t tail = head == static_cast<ssize_t>(kEdge) ? pread_full(fd, buf + kEdge, kEdge, size - kEdge) : -1;
