@@ -168,28 +168,22 @@ TEST(Pool, CancelStopsHandingOutItems) {
   }
 }
 
-// This thread's pause flag, read and replaced. UBSan's null check misfires on
-// these accesses once the linker has relaxed the thread-local access (the
-// branch tests stale flags), so it is left out of these two.
-__attribute__((noinline, no_sanitize_undefined)) std::atomic<bool>* pause_flag() { return scan::t_pause; }
-__attribute__((noinline, no_sanitize_undefined)) void set_pause_flag(std::atomic<bool>* p) { scan::t_pause = p; }
-
 TEST(Pool, ExtraThreadsShareTheCallersPauseFlag) {
   std::atomic<bool> flag{false};
-  std::atomic<bool>* saved = pause_flag();
-  set_pause_flag(&flag);
+  std::atomic<bool>* saved = scan::t_pause;
+  scan::t_pause = &flag;
   std::vector<Found> hits;
   for (uint64_t k = 0; k < 16; ++k) hits.push_back(at(kFakeDev, k + 1));
   std::atomic<int> wrong{0};
   std::mutex m;
   std::set<std::thread::id> threads;
   scan::parallel_by_device(all(hits.size()), hits, 4, nullptr, [&](uint32_t) {
-    if (pause_flag() != &flag) ++wrong;
+    if (scan::t_pause != &flag) ++wrong;
     nap(10);
     std::lock_guard<std::mutex> lk(m);
     threads.insert(std::this_thread::get_id());
   });
-  set_pause_flag(saved);
+  scan::t_pause = saved;
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_GE(threads.size(), 2u);
 }
