@@ -176,9 +176,15 @@ int cmd_find(const std::vector<std::string>& args, bool list_mode) {
     con::printf("Ungueltiger Ausdruck: %s\n", err.c_str());
     return 2;
   }
-  scan::Result r = scan::run_blocking(o, nullptr, report_progress);
+  std::string failure;
+  scan::Result r = scan::run_blocking(o, nullptr, report_progress, &failure);
   std::fprintf(stderr, "\r%80s\r", "");
   std::fflush(stderr);
+  if (!failure.empty()) {
+    // A partial result would read like a complete one; say so and fail.
+    std::fprintf(stderr, "Suche abgebrochen: %s\n", failure.c_str());
+    return 1;
+  }
   if (list_mode)
     print_list(r);
   else
