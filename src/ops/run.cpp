@@ -78,6 +78,7 @@ fsops::Err move_one(const Plan& plan, const Item& item, RunLog* log, std::string
   fsops::Entry st;
   fsops::stat_path(item.path, &st);
   uint64_t n = runlog_intent(log, item.path, to, "", st.dev, st.ino);
+  runlog_flush(log);
   fsops::Err e = item.tree ? move_any(item.path, to, detail, 0) : fsops::move(item.path, to, detail);
   if (e == fsops::Err::ok) {
     runlog_done(log, n);

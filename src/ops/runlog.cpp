@@ -54,16 +54,25 @@ bool read_all(int fd, char* p, std::size_t n) {
   return true;
 }
 
+// Records stay well below the reader's limit.
+constexpr std::size_t kFlushAt = 64 * 1024;
+
 // One write per record, so a kill leaves at most the last one torn.
-void append(RunLog* log, const std::string& line) {
-  if (log->fd < 0) return;
-  std::string sealed = savecrypt::encrypt(line);
+void write_record(RunLog* log, const std::string& text) {
+  std::string sealed = savecrypt::encrypt(text);
   if (sealed.empty()) return;
   uint32_t n = static_cast<uint32_t>(sealed.size());
   std::string rec(4, '\0');
   for (int i = 0; i < 4; ++i) rec[i] = static_cast<char>((n >> (8 * i)) & 0xff);
   rec += sealed;
   write_all(log->fd, rec.data(), rec.size());
+}
+
+void note(RunLog* log, const std::string& line) {
+  if (log->fd < 0) return;
+  log->lines += line;
+  log->lines += '\n';
+  if (log->lines.size() >= kFlushAt) runlog_flush(log);
 }
 
 std::vector<std::string> split_tabs(const std::string& s) {
@@ -86,6 +95,54 @@ struct Intent {
   int state = 0;  // 0 open, 1 done, 2 failed
 };
 
+// One line of a record; false when it does not fit (the reading ends).
+bool read_line(const std::string& line, bool* started, Settled* out, std::map<uint64_t, Intent>* intents,
+               std::vector<uint64_t>* order, std::vector<uint64_t>* done) {
+  if (line.size() < 2 || line[1] != ' ') return false;
+  char tag = line[0];
+  std::string rest = line.substr(2);
+  if (!*started) {
+    if (tag != 'S') return false;
+    std::vector<std::string> f = split_tabs(rest);
+    if (f.size() < 3) return false;
+    int k = std::atoi(f[0].c_str());
+    if (k != static_cast<int>(Kind::move) && k != static_cast<int>(Kind::rename) &&
+        k != static_cast<int>(Kind::undo))
+      return false;
+    out->kind = static_cast<Kind>(k);
+    out->started = std::strtoll(f[2].c_str(), nullptr, 10);
+    *started = true;
+    return true;
+  }
+  if (tag == 'I') {
+    std::vector<std::string> f = split_tabs(rest);
+    if (f.size() != 6) return false;
+    uint64_t id = to_u64(f[0]);
+    if (intents->count(id)) return false;
+    Intent it;
+    it.from = unesc(f[1]);
+    it.to = unesc(f[2]);
+    it.temp = unesc(f[3]);
+    it.dev = to_u64(f[4]);
+    it.ino = to_u64(f[5]);
+    (*intents)[id] = it;
+    order->push_back(id);
+    return true;
+  }
+  if (tag == 'D' || tag == 'F') {
+    auto it = intents->find(to_u64(rest));
+    if (it == intents->end() || it->second.state != 0) return false;
+    it->second.state = tag == 'D' ? 1 : 2;
+    if (tag == 'D') done->push_back(it->first);
+    return true;
+  }
+  if (tag == 'C') {
+    out->commit = std::strtoll(rest.c_str(), nullptr, 10);
+    return true;
+  }
+  return false;
+}
+
 // The decoded records of one file; false when it holds no start record.
 bool read_records(int fd, Settled* out, std::map<uint64_t, Intent>* intents,
                   std::vector<uint64_t>* order, std::vector<uint64_t>* done) {
@@ -98,45 +155,14 @@ bool read_records(int fd, Settled* out, std::map<uint64_t, Intent>* intents,
     if (n < savecrypt::kHeader || n > kMaxRecord) break;
     std::string sealed(n, '\0');
     if (!read_all(fd, sealed.data(), n)) break;
-    std::string line;
-    if (savecrypt::decrypt(sealed, &line) != 0 || line.size() < 2) break;
-    char tag = line[0];
-    std::string rest = line.substr(2);
-    if (!started) {
-      if (tag != 'S') break;
-      std::vector<std::string> f = split_tabs(rest);
-      if (f.size() < 3) break;
-      int k = std::atoi(f[0].c_str());
-      if (k != static_cast<int>(Kind::move) && k != static_cast<int>(Kind::rename) &&
-          k != static_cast<int>(Kind::undo))
-        break;
-      out->kind = static_cast<Kind>(k);
-      out->started = std::strtoll(f[2].c_str(), nullptr, 10);
-      started = true;
-      continue;
-    }
-    if (tag == 'I') {
-      std::vector<std::string> f = split_tabs(rest);
-      if (f.size() != 6) break;
-      Intent it;
-      it.from = unesc(f[1]);
-      it.to = unesc(f[2]);
-      it.temp = unesc(f[3]);
-      it.dev = to_u64(f[4]);
-      it.ino = to_u64(f[5]);
-      uint64_t id = to_u64(f[0]);
-      if (intents->count(id)) break;
-      (*intents)[id] = it;
-      order->push_back(id);
-    } else if (tag == 'D' || tag == 'F') {
-      auto it = intents->find(to_u64(rest));
-      if (it == intents->end() || it->second.state != 0) break;
-      it->second.state = tag == 'D' ? 1 : 2;
-      if (tag == 'D') done->push_back(it->first);
-    } else if (tag == 'C') {
-      out->commit = std::strtoll(rest.c_str(), nullptr, 10);
-    } else {
-      break;
+    std::string text;
+    if (savecrypt::decrypt(sealed, &text) != 0) break;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t lf = text.find('\n', at);
+      if (lf == std::string::npos) return started;  // every line ends in LF
+      if (!read_line(text.substr(at, lf - at), &started, out, intents, order, done)) return started;
+      at = lf + 1;
     }
   }
   return started;
@@ -214,8 +240,9 @@ bool runlog_open(RunLog* log, Kind kind) {
     logger::error("Nicht schreibbar: " + log->path);
     return false;
   }
-  append(log, "S " + std::to_string(static_cast<int>(kind)) + "\t" + std::to_string(::getpid()) + "\t" +
-                  std::to_string(static_cast<long long>(std::time(nullptr))));
+  note(log, "S " + std::to_string(static_cast<int>(kind)) + "\t" + std::to_string(::getpid()) + "\t" +
+                std::to_string(static_cast<long long>(std::time(nullptr))));
+  runlog_flush(log);
   log->synced_ns = steady_now_ns();
   return true;
 }
@@ -223,34 +250,52 @@ bool runlog_open(RunLog* log, Kind kind) {
 uint64_t runlog_intent(RunLog* log, const std::string& from, const std::string& to,
                        const std::string& temp, uint64_t dev, uint64_t ino) {
   uint64_t n = log->next++;
-  append(log, "I " + std::to_string(n) + "\t" + esc(from) + "\t" + esc(to) + "\t" + esc(temp) + "\t" +
-                  std::to_string(dev) + "\t" + std::to_string(ino));
+  note(log, "I " + std::to_string(n) + "\t" + esc(from) + "\t" + esc(to) + "\t" + esc(temp) + "\t" +
+                std::to_string(dev) + "\t" + std::to_string(ino));
   return n;
 }
 
-void runlog_done(RunLog* log, uint64_t n) { append(log, "D " + std::to_string(n)); }
+void runlog_done(RunLog* log, uint64_t n) { note(log, "D " + std::to_string(n)); }
 
-void runlog_failed(RunLog* log, uint64_t n) { append(log, "F " + std::to_string(n)); }
+void runlog_failed(RunLog* log, uint64_t n) { note(log, "F " + std::to_string(n)); }
 
 void runlog_commit(RunLog* log, int64_t id) {
-  append(log, "C " + std::to_string(static_cast<long long>(id)));
+  note(log, "C " + std::to_string(static_cast<long long>(id)));
   runlog_sync(log, true);
+}
+
+void runlog_flush(RunLog* log) {
+  if (log->fd < 0 || log->lines.empty()) return;
+  write_record(log, log->lines);
+  log->lines.clear();
 }
 
 void runlog_sync(RunLog* log, bool force) {
   if (log->fd < 0) return;
+  runlog_flush(log);
   int64_t now = steady_now_ns();
   if (!force && now - log->synced_ns < 1000000000) return;
   ::fdatasync(log->fd);
+  if (!log->dir_synced) {
+    // The record must be findable after a power loss, not only its bytes.
+    int dir = ::open(fsops::parent(log->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+    log->dir_synced = true;
+  }
   log->synced_ns = now;
 }
 
 void runlog_close(RunLog* log, bool remove) {
   if (log->fd < 0) return;
+  if (!remove) runlog_flush(log);
   // Unlinked while still locked, so nobody settles a record being removed.
   if (remove) ::unlink(log->path.c_str());
   ::close(log->fd);
   log->fd = -1;
+  log->lines.clear();
 }
 
 std::vector<Settled> runlog_settle() {
