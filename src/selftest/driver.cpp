@@ -89,6 +89,14 @@ int selftest() {
     selftest_sections::duplicates(ctx);
     section("Auftraege (gleichzeitige Laeufe)");
     selftest_sections::jobs(ctx);
+    section("Auswahl");
+    selftest_sections::selection(ctx);
+    section("Aktionen");
+    selftest_sections::actions(ctx);
+    section("Ordner samt Inhalt (Reiter Suchen)");
+    selftest_sections::folders(ctx);
+    section("Umbenennen");
+    selftest_sections::renaming(ctx);
     section("Einstellungen");
     selftest_sections::settings(ctx);
     section("Sprachen");

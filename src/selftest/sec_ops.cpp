@@ -24,11 +24,6 @@
 
 namespace selftest_sections {
 
-void selection(selftest_support::Context& ctx);
-void actions(selftest_support::Context& ctx);
-void folders(selftest_support::Context& ctx);
-void renaming(selftest_support::Context& ctx);
-
 using selftest_support::check;
 using selftest_support::file_exists;
 using selftest_support::put;

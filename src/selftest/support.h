@@ -43,6 +43,10 @@ void patterns(selftest_support::Context& ctx);
 void conditions(selftest_support::Context& ctx);
 void duplicates(selftest_support::Context& ctx);
 void jobs(selftest_support::Context& ctx);
+void selection(selftest_support::Context& ctx);
+void actions(selftest_support::Context& ctx);
+void folders(selftest_support::Context& ctx);
+void renaming(selftest_support::Context& ctx);
 void settings(selftest_support::Context& ctx);
 void languages(selftest_support::Context& ctx);
 
