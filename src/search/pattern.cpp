@@ -1,5 +1,9 @@
 #include "search/pattern.h"
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <locale>
 
 namespace pattern {
@@ -43,6 +47,48 @@ std::string map_text(const std::string& text, AsciiFn ascii, MapFn map) {
     out.append(text, start, i - start);
   }
   return out;
+}
+
+// Stack the regular-expression engine needs per byte of text. libstdc++
+// searches by recursion, one chain of frames per character, longer for every
+// group and alternative; the figures are about 1.5 to 2 times what was
+// measured, larger under AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStackPerByte = 2560;
+constexpr size_t kStackPerBranch = 1280;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kStackPerByte = 2560;
+constexpr size_t kStackPerBranch = 1280;
+#else
+constexpr size_t kStackPerByte = 640;
+constexpr size_t kStackPerBranch = 384;
+#endif
+#else
+constexpr size_t kStackPerByte = 640;
+constexpr size_t kStackPerBranch = 384;
+#endif
+constexpr size_t kStackReserve = 256 * 1024;
+
+// Bytes of stack left below the caller's frame; SIZE_MAX when the thread's
+// stack cannot be told.
+size_t stack_left() {
+  thread_local const char* low = nullptr;
+  thread_local bool looked = false;
+  if (!looked) {
+    looked = true;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* addr = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = static_cast<const char*>(addr);
+      pthread_attr_destroy(&attr);
+    }
+  }
+  if (!low) return SIZE_MAX;
+  char here = 0;
+  const char* sp = &here;
+  return sp > low ? static_cast<size_t>(sp - low) : 0;
 }
 
 std::string trim_blanks(const std::string& s) {
@@ -277,6 +323,7 @@ bool Filter::set(const std::string& text, Kind k, bool ic, std::string* err) {
   icase = ic ? 1 : 0;
   empty = 1;
   regex_has_slash = 0;
+  regex_branches = 0;
   if (err) err->clear();
 
   std::string t = trim_blanks(text);
@@ -299,6 +346,7 @@ bool Filter::set(const std::string& text, Kind k, bool ic, std::string* err) {
     }
     empty = 0;
     regex_has_slash = t.find('/') != std::string::npos;
+    regex_branches = static_cast<uint32_t>(regex->mark_count() + std::count(t.begin(), t.end(), '|'));
     return true;
   }
 
@@ -323,8 +371,13 @@ bool Filter::match(const std::string& name, const std::string& rel) const {
   if (empty) return true;
   if (kind == Kind::regex) {
     if (!regex) return false;
+    const std::string& text = regex_has_slash ? rel : name;
+    // A stack overflow is no exception that could be caught: a text too long
+    // for the stack left counts as too complex, like the engine's own limits.
+    size_t need = (text.size() + 1) * (kStackPerByte + kStackPerBranch * regex_branches) + kStackReserve;
+    if (need > stack_left()) return false;
     try {
-      return std::regex_search(regex_has_slash ? rel : name, *regex);
+      return std::regex_search(text, *regex);
     } catch (...) {
       // Too complex for this text (or out of memory): no match.
       return false;

@@ -69,6 +69,7 @@ struct Filter {
   std::vector<Glob> globs;                // glob lists only, in typed order
   std::shared_ptr<const std::regex> regex;  // null for globs
   uint8_t regex_has_slash = 0;            // expression tested against rel
+  uint32_t regex_branches = 0;            // groups and "|" of the expression
 
   // Compiles text (blanks and tabs trimmed; blank gives an empty filter).
   // False, with a "re.err." key in *err (when given), when a regular
@@ -78,7 +79,8 @@ struct Filter {
 
   // Whether an entry with this name and this path relative to its root
   // matches. An expression is searched (not anchored) in rel when it holds
-  // "/", else in name; an engine error while searching counts as no match.
+  // "/", else in name; an engine error while searching, or a text too long
+  // for the calling thread's remaining stack, counts as no match.
   bool match(const std::string& name, const std::string& rel) const;
 };
 
