@@ -116,6 +116,50 @@ TEST(Glob, StarLevelsAreLimitedAndNeverExplode) {
   EXPECT_LT(seconds_since(t0), 2.0);
 }
 
+namespace {
+
+// Plain backtracking over ASCII patterns without sets, the obvious reading of
+// the star rules; the real matcher remembers failures and must agree with it.
+bool naive_glob(const std::string& p, size_t pi, const std::string& t, size_t ti) {
+  if (pi == p.size()) return ti == t.size();
+  if (p[pi] == '*') {
+    size_t e = pi;
+    while (e < p.size() && p[e] == '*') ++e;
+    bool any = e - pi >= 2;
+    if (any && e < p.size() && p[e] == '/' && naive_glob(p, e + 1, t, ti)) return true;
+    for (size_t k = ti; k <= t.size(); ++k) {
+      if (naive_glob(p, e, t, k)) return true;
+      if (k == t.size() || (!any && t[k] == '/')) break;
+    }
+    return false;
+  }
+  if (ti == t.size()) return false;
+  if (p[pi] == '?') return t[ti] != '/' && naive_glob(p, pi + 1, t, ti + 1);
+  return p[pi] == t[ti] && naive_glob(p, pi + 1, t, ti + 1);
+}
+
+}  // namespace
+
+TEST(Glob, AgreesWithPlainBacktracking) {
+  const char pat_chars[] = {'a', 'b', '/', '*', '*', '?'};
+  const char text_chars[] = {'a', 'b', '/'};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  int matched = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string p, t;
+    for (uint32_t i = next(9); i > 0; --i) p += pat_chars[next(sizeof pat_chars)];
+    for (uint32_t i = next(9); i > 0; --i) t += text_chars[next(sizeof text_chars)];
+    bool want = naive_glob(p, 0, t, 0);
+    matched += want;
+    ASSERT_EQ(pattern::glob_match(p, t), want) << p << " vs " << t;
+  }
+  EXPECT_GT(matched, 1000);  // the sample is not all misses
+}
+
 TEST(Filter, GlobListWithCase) {
   pattern::Filter f;
   EXPECT_EQ(f.empty, 1);
