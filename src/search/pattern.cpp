@@ -54,20 +54,14 @@ std::string map_text(const std::string& text, AsciiFn ascii, MapFn map) {
 // group and alternative; the figures are about 1.5 to 2 times what was
 // measured, larger under AddressSanitizer.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kStackPerByte = 2560;
-constexpr size_t kStackPerBranch = 1280;
+constexpr bool kAsan = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t kStackPerByte = 2560;
-constexpr size_t kStackPerBranch = 1280;
+constexpr bool kAsan = __has_feature(address_sanitizer);
 #else
-constexpr size_t kStackPerByte = 640;
-constexpr size_t kStackPerBranch = 384;
+constexpr bool kAsan = false;
 #endif
-#else
-constexpr size_t kStackPerByte = 640;
-constexpr size_t kStackPerBranch = 384;
-#endif
+constexpr size_t kStackPerByte = kAsan ? 2560 : 640;
+constexpr size_t kStackPerBranch = kAsan ? 1280 : 384;
 constexpr size_t kStackReserve = 256 * 1024;
 
 // Bytes of stack left below the caller's frame; SIZE_MAX when the thread's
