@@ -54,9 +54,14 @@ std::string map_text(const std::string& text, AsciiFn ascii, MapFn map) {
 // group and alternative; the figures are about 1.5 to 2 times what was
 // measured, larger under AddressSanitizer.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAsan = true;
+#define PATTERN_ASAN 1
 #elif defined(__has_feature)
-constexpr bool kAsan = __has_feature(address_sanitizer);
+#if __has_feature(address_sanitizer)
+#define PATTERN_ASAN 1
+#endif
+#endif
+#ifdef PATTERN_ASAN
+constexpr bool kAsan = true;
 #else
 constexpr bool kAsan = false;
 #endif
