@@ -210,7 +210,11 @@ int dispatch(const std::vector<std::string>& args) {
     usage();
     return 2;
   }
-  return 0;
+  // The window is not part of this build yet: say so rather than exit
+  // silently as if it had run.
+  con::print("Das Fenster ist in diesem Build noch nicht enthalten.\n\n");
+  usage();
+  return 1;
 }
 
 }  // namespace cli
