@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -379,12 +380,21 @@ TEST(FsopsList, ParallelListingsAgree) {
   for (size_t c : counts) EXPECT_EQ(c, 50u);
 }
 
-TEST(FsopsRotational, TmpDiskIsRotationalAndTmpfsIsNot) {
+// What sysfs says of a device, read here independently of the code under test.
+bool sysfs_rotational(dev_t dev) {
+  std::string base = "/sys/dev/block/" + std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
+  for (const char* tail : {"/queue/rotational", "/../queue/rotational"}) {
+    std::ifstream f(base + tail);
+    if (f) return f.get() == '1';
+  }
+  return false;
+}
+
+TEST(FsopsRotational, TmpDiskAnswersAsSysfsAndTmpfsIsNot) {
   struct stat tmp, shm;
   ASSERT_EQ(::stat("/tmp", &tmp), 0);
-  // This machine's /tmp disk reports itself rotational.
   bool first = fsops::rotational(tmp.st_dev);
-  EXPECT_TRUE(first);
+  EXPECT_EQ(first, sysfs_rotational(tmp.st_dev));
   std::vector<std::thread> threads;
   std::vector<int> seen(6, -1);
   for (size_t k = 0; k < seen.size(); ++k)
