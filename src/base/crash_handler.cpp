@@ -15,6 +15,8 @@
 #include <ctime>
 #include <utility>
 
+#include "base/sysio.h"
+
 namespace crash_handler {
 namespace {
 
@@ -78,16 +80,7 @@ const char* env(const char* name) {
 
 // --- used by the handler: async-signal-safe calls only ---------------------
 
-void put(int fd, const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    ssize_t n = ::write(fd, text, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
+void put(int fd, const char* text) { sysio::write_all(fd, text, std::strlen(text)); }
 
 void put_number(int fd, long long value) {
   char buf[24];
@@ -158,17 +151,6 @@ void write_report(int fd, int sig) {
 
 // --- start-up side ----------------------------------------------------------
 
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The move across file systems: copy into a fresh file, then remove the
 // original. On any failure the original stays and no partial copy is left.
 void copy_then_unlink(const char* from, const char* to) {
@@ -189,11 +171,10 @@ void copy_then_unlink(const char* from, const char* to) {
   bool ok = true;
   char buf[kChunk];
   for (;;) {
-    ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = sysio::read_full(in, buf, sizeof buf);
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!write_all(out, buf, static_cast<std::size_t>(n))) {
+    if (!sysio::write_all(out, buf, static_cast<std::size_t>(n))) {
       ok = false;
       break;
     }

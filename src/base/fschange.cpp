@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "base/paths.h"
+#include "base/sysio.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -33,28 +34,6 @@ bool same_object(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
          (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
-}
-
-void sync_dir(const std::string& path) {
-  std::string dir = parent(path);
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-bool write_all(int fd, const char* p, std::size_t n, int* err) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      *err = w < 0 ? errno : EIO;
-      return false;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
 }
 
 // A free temporary name beside target; the copy is made there so that a
@@ -116,15 +95,15 @@ Err copy_across(const std::string& from, const std::string& to, std::string* mes
   bool ok = true;
   off_t copied = 0;
   for (;;) {
-    ssize_t r = ::read(in, buffer.get(), kCopyBuffer);
-    if (r < 0 && errno == EINTR) continue;
+    ssize_t r = sysio::read_full(in, buffer.get(), kCopyBuffer);
     if (r < 0) {
       err = errno;
       ok = false;
       break;
     }
     if (r == 0) break;
-    if (!write_all(out, buffer.get(), static_cast<std::size_t>(r), &err)) {
+    if (!sysio::write_all(out, buffer.get(), static_cast<std::size_t>(r))) {
+      err = errno;
       ok = false;
       break;
     }
@@ -167,7 +146,7 @@ Err copy_across(const std::string& from, const std::string& to, std::string* mes
     ::unlink(temp.c_str());
     return e;
   }
-  sync_dir(to);
+  sysio::sync_dir(parent(to));
 
   // The copy is in place; the source goes only when it is still what was
   // copied. A changed source keeps its place and the stale copy goes; a

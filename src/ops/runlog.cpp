@@ -17,6 +17,7 @@
 #include "base/fsops.h"
 #include "base/logger.h"
 #include "base/paths.h"
+#include "base/sysio.h"
 #include "ops/journal.h"
 #include "store/savecrypt.h"
 
@@ -32,28 +33,6 @@ int64_t steady_now_ns() {
       .count();
 }
 
-bool write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-bool read_all(int fd, char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t r = ::read(fd, p, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
 // Records stay well below the reader's limit.
 constexpr std::size_t kFlushAt = 64 * 1024;
 
@@ -65,7 +44,7 @@ void write_record(RunLog* log, const std::string& text) {
   std::string rec(4, '\0');
   for (int i = 0; i < 4; ++i) rec[i] = static_cast<char>((n >> (8 * i)) & 0xff);
   rec += sealed;
-  write_all(log->fd, rec.data(), rec.size());
+  sysio::write_all(log->fd, rec.data(), rec.size());
 }
 
 void note(RunLog* log, const std::string& line) {
@@ -149,12 +128,12 @@ bool read_records(int fd, Settled* out, std::map<uint64_t, Intent>* intents,
   bool started = false;
   for (;;) {
     unsigned char len[4];
-    if (!read_all(fd, reinterpret_cast<char*>(len), 4)) break;
+    if (sysio::read_full(fd, len, 4) != 4) break;
     uint32_t n = static_cast<uint32_t>(len[0]) | static_cast<uint32_t>(len[1]) << 8 |
                  static_cast<uint32_t>(len[2]) << 16 | static_cast<uint32_t>(len[3]) << 24;
     if (n < savecrypt::kHeader || n > kMaxRecord) break;
     std::string sealed(n, '\0');
-    if (!read_all(fd, sealed.data(), n)) break;
+    if (sysio::read_full(fd, sealed.data(), n) != static_cast<ssize_t>(n)) break;
     std::string text;
     if (savecrypt::decrypt(sealed, &text) != 0) break;
     std::size_t at = 0;
@@ -278,11 +257,7 @@ void runlog_sync(RunLog* log, bool force) {
   ::fdatasync(log->fd);
   if (!log->dir_synced) {
     // The record must be findable after a power loss, not only its bytes.
-    int dir = ::open(fsops::parent(log->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
+    sysio::sync_dir(fsops::parent(log->path));
     log->dir_synced = true;
   }
   log->synced_ns = now;

@@ -1,14 +1,12 @@
 // The one operations worker thread, its control flags and the module state
 // of the journal. Everything the exit guard protects is defined above it in
 // this file, so it is destroyed first at program exit.
-#include <time.h>
-
-#include <cerrno>
 #include <exception>
 #include <utility>
 
 #include "base/crash_handler.h"
 #include "base/logger.h"
+#include "base/sysio.h"
 #include "ops/plan.h"
 #include "ops/state.h"
 
@@ -40,12 +38,6 @@ struct JoinOnExit {
   }
 };
 JoinOnExit g_join_on_exit;
-
-void sleep_40ms() {
-  struct timespec left = {0, 40 * 1000 * 1000};
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
 
 void worker_body(RunFn fn) {
   crash_handler::install_thread_stack();
@@ -128,7 +120,7 @@ bool launch(uint64_t total, RunFn fn) {
 }
 
 bool pause_point(const Ctx& ctx) {
-  while (g_pause && !(ctx.cancel && *ctx.cancel)) sleep_40ms();
+  while (g_pause && !(ctx.cancel && *ctx.cancel)) sysio::sleep_ms(40);
   return ctx.cancel && *ctx.cancel;
 }
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <utility>
 
 #include "base/fsops.h"
+#include "base/sysio.h"
 #include "search/duplicates.h"
 #include "search/pool.h"
 #include "search/walk.h"
@@ -73,31 +73,6 @@ uint8_t* hash_buffer() {
   return t_buf.hash.get();
 }
 
-// Reads up to n bytes, fewer only at the end of the file; -1 on error.
-ssize_t read_full(int fd, uint8_t* buf, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t r = ::read(fd, buf + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  return static_cast<ssize_t>(got);
-}
-
-ssize_t pread_full(int fd, uint8_t* buf, size_t n, uint64_t off) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t r = ::pread(fd, buf + got, n - got, static_cast<off_t>(off + got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  return static_cast<ssize_t>(got);
-}
-
 // Opens the hit for reading; -1 when it cannot be opened or no longer has
 // the size and modification time the walk saw.
 int open_unchanged(const Found& f) {
@@ -147,8 +122,8 @@ bool read_item(const DigestCtx& c, const Found& f, Next next, Feed feed, Drop dr
     // Two small reads: read-ahead would only fetch bytes nobody looks at.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     uint8_t* buf = next();
-    ssize_t head = pread_full(fd, buf, kEdge, 0);
-    ssize_t tail = head == static_cast<ssize_t>(kEdge) ? pread_full(fd, buf + kEdge, kEdge, size - kEdge) : -1;
+    ssize_t head = sysio::pread_full(fd, buf, kEdge, 0);
+    ssize_t tail = head == static_cast<ssize_t>(kEdge) ? sysio::pread_full(fd, buf + kEdge, kEdge, size - kEdge) : -1;
     uint64_t got = static_cast<uint64_t>(std::max<ssize_t>(head, 0)) + static_cast<uint64_t>(std::max<ssize_t>(tail, 0));
     c.shared->bytes_done.fetch_add(got, std::memory_order_relaxed);
     good = tail == static_cast<ssize_t>(kEdge);
@@ -169,7 +144,7 @@ bool read_item(const DigestCtx& c, const Found& f, Next next, Feed feed, Drop dr
       uint64_t rest = size - std::min(total, size);
       size_t want = rest < kChunk ? static_cast<size_t>(rest) + 1 : kChunk;
       uint8_t* buf = next();
-      ssize_t n = read_full(fd, buf, want);
+      ssize_t n = sysio::read_full(fd, buf, want);
       if (n <= 0) {
         drop(buf);
         good = n == 0;
@@ -557,8 +532,8 @@ bool same_content(int a, int b, uint8_t* ba, uint8_t* bb, size_t chunk, Before b
                   std::atomic<uint64_t>* done) {
   for (;;) {
     if (!before()) return false;
-    ssize_t na = read_full(a, ba, chunk);
-    ssize_t nb = read_full(b, bb, chunk);
+    ssize_t na = sysio::read_full(a, ba, chunk);
+    ssize_t nb = sysio::read_full(b, bb, chunk);
     if (na > 0 && done) done->fetch_add(static_cast<uint64_t>(na), std::memory_order_relaxed);
     if (na < 0 || na != nb || std::memcmp(ba, bb, static_cast<size_t>(na)) != 0) return false;
     if (static_cast<size_t>(na) < chunk) return true;

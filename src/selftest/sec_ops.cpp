@@ -1,10 +1,8 @@
 // Sections "Auswahl", "Aktionen", "Ordner samt Inhalt (Reiter Suchen)" and
 // "Umbenennen": the duplicate selection, file actions with journal and undo,
 // folders with their contents, and the rename engine with a real rename.
-#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "app/con.h"
 #include "base/fsops.h"
+#include "base/sysio.h"
 #include "ops/dupes_model.h"
 #include "ops/journal.h"
 #include "ops/plan.h"
@@ -34,15 +33,9 @@ namespace {
 // The selection of section 5, acted on by section 6 with the marks it left.
 dupes::Model g_model;
 
-void sleep_20ms() {
-  struct timespec left = {0, 20 * 1000 * 1000};
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
-
 // The report of the undo just started on the worker.
 std::shared_ptr<ops::Report> wait_for_worker() {
-  while (ops::running()) sleep_20ms();
+  while (ops::running()) sysio::sleep_ms(20);
   return ops::take_report();
 }
 

@@ -14,28 +14,7 @@
 
 #include "base/logger.h"
 #include "base/paths.h"
-
-namespace {
-
-bool write_all(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-void sync_dir(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
+#include "base/sysio.h"
 
 namespace savecrypt {
 namespace {
@@ -73,15 +52,9 @@ KeyRead read_key(const std::string& path, std::uint8_t out[kKeyFileSize]) {
     ::close(fd);
     return KeyRead::unusable;
   }
-  std::size_t got = 0;
-  while (got < kKeyFileSize) {
-    ssize_t r = ::read(fd, out + got, kKeyFileSize - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<std::size_t>(r);
-  }
+  ssize_t got = sysio::read_full(fd, out, kKeyFileSize);
   ::close(fd);
-  if (got != kKeyFileSize) {
+  if (got != static_cast<ssize_t>(kKeyFileSize)) {
     sodium_memzero(out, kKeyFileSize);
     return KeyRead::error;
   }
@@ -98,7 +71,7 @@ bool create_key(const std::string& path, bool replace, std::uint8_t out[kKeyFile
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   randombytes_buf(out, kKeyFileSize);
-  bool ok = write_all(fd, out, kKeyFileSize) && ::fsync(fd) == 0;
+  bool ok = sysio::write_all(fd, out, kKeyFileSize) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) {
     if (replace) {
@@ -114,7 +87,7 @@ bool create_key(const std::string& path, bool replace, std::uint8_t out[kKeyFile
     return false;
   }
   std::string::size_type slash = path.rfind('/');
-  if (slash != std::string::npos) sync_dir(slash == 0 ? "/" : path.substr(0, slash));
+  if (slash != std::string::npos) sysio::sync_dir(slash == 0 ? "/" : path.substr(0, slash));
   return true;
 }
 
@@ -205,8 +178,7 @@ bool write_tmp(const std::string& tmp, const std::string& bytes) {
   ::unlink(tmp.c_str());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  bool ok = write_all(fd, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) &&
-            ::fsync(fd) == 0;
+  bool ok = sysio::write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   return ok;
 }
@@ -235,7 +207,7 @@ bool store_sealed(const std::string& name, const std::string& text) {
     logger::error("Nicht ersetzbar: " + path);
     return false;
   }
-  sync_dir(dir);
+  sysio::sync_dir(dir);
   return true;
 }
 
@@ -253,17 +225,8 @@ int read_plain(const std::string& path, std::string& output) {
     return 2;
   }
   std::string content(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t got = 0;
-  bool ok = true;
-  while (got < content.size()) {
-    ssize_t r = ::read(fd, content.data() + got, content.size() - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      ok = false;  // a read error, or the file shrank under us
-      break;
-    }
-    got += static_cast<std::size_t>(r);
-  }
+  // Short: a read error, or the file shrank under us.
+  bool ok = sysio::read_full(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
   ::close(fd);
   if (!ok) return 2;
   return savecrypt::decrypt(content, &output) == 0 ? 0 : 2;
