@@ -30,15 +30,11 @@
 namespace {
 
 using fsops::Err;
+using testing_support::exists;
 using testing_support::make_dirs;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-bool exists(const std::string& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0;
-}
 
 struct stat lstat_of(const std::string& p) {
   struct stat st {};

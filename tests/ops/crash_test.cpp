@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -17,41 +16,21 @@
 #include <vector>
 
 #include "base/fsops.h"
-#include "base/paths.h"
 #include "ops/journal.h"
+#include "ops/ops_fixture.h"
 #include "ops/plan.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using testing_support::make_dirs;
+using ops_fixture::names_in;
+using ops_fixture::Sandbox;
+using ops_fixture::undo_and_wait;
 using testing_support::read_file;
-using testing_support::TempDir;
 using testing_support::write_file;
 using Pair = std::pair<std::string, std::string>;
 
 constexpr int kFiles = 1000;
-
-struct Sandbox {
-  TempDir t;
-  Sandbox() {
-    testing_support::isolate_home(t.at("env"));
-    make_dirs(t.at("config"));
-    paths::set_config_dir_for_selftest(t.at("config"));
-    ops::reload_journal();
-  }
-  ~Sandbox() { paths::set_config_dir_for_selftest(""); }
-  std::string at(const std::string& rel) const { return t.at(rel); }
-};
-
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<fsops::Entry> list;
-  fsops::list_dir(dir, &list, nullptr);
-  std::vector<std::string> out;
-  for (const auto& e : list) out.push_back(e.name);
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 std::string name_of(int i) {
   char buf[16];
@@ -96,12 +75,6 @@ bool run_in_child(const Kill& k, int status_pause_us, const std::function<void(o
   while (::waitpid(pid, &status, 0) < 0) {
   }
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-std::shared_ptr<ops::Report> undo_and_wait(int64_t id) {
-  if (!ops::start_undo(id)) return nullptr;
-  while (ops::running()) ::usleep(2000);
-  return ops::take_report();
 }
 
 void expect_no_crash_records(const Sandbox& s) {

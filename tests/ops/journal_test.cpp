@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <string>
@@ -12,50 +11,20 @@
 #include <vector>
 
 #include "base/fsops.h"
-#include "base/paths.h"
+#include "ops/ops_fixture.h"
 #include "ops/plan.h"
 #include "store/savecrypt.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using testing_support::make_dirs;
+using ops_fixture::names_in;
+using ops_fixture::Sandbox;
+using ops_fixture::undo_and_wait;
+using testing_support::exists;
 using testing_support::read_file;
-using testing_support::TempDir;
 using testing_support::write_file;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-struct Sandbox {
-  TempDir t;
-  Sandbox() {
-    testing_support::isolate_home(t.at("env"));
-    make_dirs(t.at("config"));
-    paths::set_config_dir_for_selftest(t.at("config"));
-    ops::reload_journal();
-  }
-  ~Sandbox() { paths::set_config_dir_for_selftest(""); }
-  std::string at(const std::string& rel) const { return t.at(rel); }
-};
-
-bool exists(const std::string& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0;
-}
-
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<fsops::Entry> list;
-  fsops::list_dir(dir, &list, nullptr);
-  std::vector<std::string> out;
-  for (const auto& e : list) out.push_back(e.name);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::shared_ptr<ops::Report> undo_and_wait(int64_t id) {
-  if (!ops::start_undo(id)) return nullptr;
-  while (ops::running()) ::usleep(2000);
-  return ops::take_report();
-}
 
 Pairs numbered_pairs(std::size_t n, const std::string& tag) {
   Pairs p;

@@ -13,15 +13,11 @@
 namespace {
 
 using fsops::Err;
+using testing_support::exists;
 using testing_support::make_dirs;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-bool exists(const std::string& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0;
-}
 
 // "root/d/d/.../d" with n levels below root.
 std::string nested(const std::string& root, int n) {

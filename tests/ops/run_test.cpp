@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -12,36 +11,21 @@
 #include <vector>
 
 #include "base/fsops.h"
-#include "base/paths.h"
 #include "ops/journal.h"
+#include "ops/ops_fixture.h"
 #include "ops/plan.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using ops_fixture::names_in;
+using ops_fixture::Sandbox;
+using testing_support::exists;
 using testing_support::in_child_as_nobody;
 using testing_support::make_dirs;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-// A temp tree with the configuration folder (and so the journal) inside it.
-struct Sandbox {
-  TempDir t;
-  explicit Sandbox(const std::string& base = "") : t(base) {
-    testing_support::isolate_home(t.at("env"));
-    make_dirs(t.at("config"));
-    paths::set_config_dir_for_selftest(t.at("config"));
-    ops::reload_journal();
-  }
-  ~Sandbox() { paths::set_config_dir_for_selftest(""); }
-  std::string at(const std::string& rel) const { return t.at(rel); }
-};
-
-bool exists(const std::string& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0;
-}
 
 struct stat lstat_of(const std::string& p) {
   struct stat st {};
@@ -82,15 +66,6 @@ ops::Plan plan_of(ops::Kind kind, std::vector<ops::Item> items, const std::strin
 void set_mtime(const std::string& path, int64_t sec) {
   struct timespec t[2] = {{sec, 0}, {sec, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW), 0);
-}
-
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<fsops::Entry> list;
-  fsops::list_dir(dir, &list, nullptr);
-  std::vector<std::string> out;
-  for (const auto& e : list) out.push_back(e.name);
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 std::string problem_of(const ops::Report& r, std::size_t i = 0) {

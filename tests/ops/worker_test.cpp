@@ -9,27 +9,15 @@
 #include <thread>
 
 #include "base/logger.h"
-#include "base/paths.h"
 #include "ops/journal.h"
+#include "ops/ops_fixture.h"
 #include "ops/plan.h"
 #include "ops/state.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using testing_support::make_dirs;
-using testing_support::TempDir;
-
-struct Sandbox {
-  TempDir t;
-  Sandbox() {
-    testing_support::isolate_home(t.at("env"));
-    make_dirs(t.at("config"));
-    paths::set_config_dir_for_selftest(t.at("config"));
-    ops::reload_journal();
-  }
-  ~Sandbox() { paths::set_config_dir_for_selftest(""); }
-};
+using ops_fixture::Sandbox;
 
 void wait_idle() {
   while (ops::running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -17,6 +17,7 @@
 
 namespace {
 
+using testing_support::exists;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -31,11 +32,6 @@ struct Store {
   }
   std::string at(const std::string& name) const { return dir + "/" + name; }
 };
-
-bool exists(const std::string& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0;
-}
 
 // True when one of the last log lines ends in text.
 bool logged(const std::string& text) {

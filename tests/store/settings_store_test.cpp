@@ -16,6 +16,7 @@
 namespace {
 
 namespace ts = testing_support;
+using ts::exists;
 
 const char* const kDamaged = "Einstellungen beschaedigt \u2014 beiseitegelegt als ";
 const char* const kFromBackup = "Einstellungen aus der Sicherung geladen";
@@ -31,11 +32,6 @@ struct Config {
     file = settings::file_path();
   }
 };
-
-bool exists(const std::string& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0;
-}
 
 // The settings lines logged since mark, oldest first, without time and level.
 struct LogMark {

@@ -69,6 +69,11 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 void isolate_home(const std::string& root) {
   make_dirs(root + "/home");
   make_dirs(root + "/config");

@@ -31,6 +31,8 @@ void write_file(const std::string& path, const std::string& bytes);
 void make_dirs(const std::string& path);
 // The whole content of a file; "" when it cannot be read.
 std::string read_file(const std::string& path);
+// True when anything is at path, a dangling symbolic link too (lstat).
+bool exists(const std::string& path);
 
 // Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR into folders below root,
 // so a test never touches the real user's files.

@@ -1,0 +1,54 @@
+// Fixtures shared by the operations tests: a sandbox with its own
+// configuration folder (and so its own journal), folder listings and a
+// waited-for undo.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/fsops.h"
+#include "base/paths.h"
+#include "ops/journal.h"
+#include "ops/plan.h"
+#include "support/temp_dir.h"
+
+namespace ops_fixture {
+
+// A temp tree (below base when given) with home and the configuration folder
+// inside it; the journal is reloaded from there.
+struct Sandbox {
+  testing_support::TempDir t;
+  explicit Sandbox(const std::string& base = "") : t(base) {
+    testing_support::isolate_home(t.at("env"));
+    testing_support::make_dirs(t.at("config"));
+    paths::set_config_dir_for_selftest(t.at("config"));
+    ops::reload_journal();
+  }
+  ~Sandbox() { paths::set_config_dir_for_selftest(""); }
+  std::string at(const std::string& rel) const { return t.at(rel); }
+};
+
+// The names in dir, sorted; empty when it cannot be listed.
+inline std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<fsops::Entry> list;
+  fsops::list_dir(dir, &list, nullptr);
+  std::vector<std::string> out;
+  for (const auto& e : list) out.push_back(e.name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Starts the undo of journal entry id and waits for its report; null when it
+// did not start.
+inline std::shared_ptr<ops::Report> undo_and_wait(int64_t id) {
+  if (!ops::start_undo(id)) return nullptr;
+  while (ops::running()) ::usleep(2000);
+  return ops::take_report();
+}
+
+}  // namespace ops_fixture
