@@ -28,6 +28,7 @@
 namespace {
 
 using testing_support::isolate_home;
+using testing_support::lines_of;
 using testing_support::make_dirs;
 using testing_support::read_file;
 using testing_support::TempDir;
@@ -96,18 +97,6 @@ __attribute__((noinline)) int recurse(int depth) {
   pad[depth % 1024] = static_cast<char>(depth);
   if (depth == g_never) return 0;
   return recurse(depth + 1) + pad[(depth * 7) % 1024];
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) nl = text.size();
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  return lines;
 }
 
 struct Expect {

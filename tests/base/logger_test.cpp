@@ -17,16 +17,7 @@ using testing_support::read_file;
 using testing_support::TempDir;
 
 std::vector<std::string> file_lines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::string text = read_file(path);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) nl = text.size();
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  return lines;
+  return testing_support::lines_of(read_file(path));
 }
 
 // "HH:MM:SS" with hours 00-23.

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -31,6 +32,9 @@ void write_file(const std::string& path, const std::string& bytes);
 void make_dirs(const std::string& path);
 // The whole content of a file; "" when it cannot be read.
 std::string read_file(const std::string& path);
+// The lines of text without their line feeds; a last line without one
+// counts too, an empty text has none.
+std::vector<std::string> lines_of(const std::string& text);
 // True when anything is at path, a dangling symbolic link too (lstat).
 bool exists(const std::string& path);
 
