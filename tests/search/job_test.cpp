@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/slow_child.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,31 +30,6 @@ std::string numbered(const char* prefix, int n) {
   s += std::to_string(n);
   return s;
 }
-
-// QORB_SLOW_MS is read once per process, so a test that needs a slowed scan
-// runs its body again in a fresh process of this test program.
-bool in_slow_child() { return std::getenv("PALLMOOR_SLOW_CHILD") != nullptr; }
-
-void run_slow_child(int ms) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  self[n] = 0;
-  std::string cmd = numbered("QORB_SLOW_MS=", ms);
-  cmd += std::string(" PALLMOOR_SLOW_CHILD=1 '") + self + "' --gtest_filter=" + info->test_suite_name() + "." +
-         info->name() + " 2>&1";
-  std::string out;
-  int rc = ts::run_capture(cmd, &out);
-  EXPECT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
-}
-
-#define SLOWED_BY(ms)    \
-  if (!in_slow_child()) { \
-    run_slow_child(ms);   \
-    return;               \
-  }
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
