@@ -8,35 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "gfx/canvas.h"
 #include "gfx/gfx.h"
 
 namespace {
 
-struct Canvas {
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  int w, h;
-
-  Canvas(int width, int height) : w(width), h(height) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cr = cairo_create(surface);
-    gfx::set_context(cr);
-  }
-  ~Canvas() {
-    gfx::set_context(nullptr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  // Premultiplied 0xAARRGGBB.
-  uint32_t px(int x, int y) {
-    cairo_surface_flush(surface);
-    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-    uint32_t v;
-    std::memcpy(&v, row + 4 * x, 4);
-    return v;
-  }
-  int alpha(int x, int y) { return static_cast<int>(px(x, y) >> 24); }
-};
+using gfx_test::Canvas;
 
 int ch(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xff); }
 
