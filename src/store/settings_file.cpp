@@ -591,6 +591,99 @@ std::string signature(const SavedSearch& ss) {
   return s;
 }
 
+// ---- the plain fields -----------------------------------------------------
+
+namespace {
+
+// One key of the record and the field it fills; the member's type says how
+// it is written and read: a whole number within lo..hi, a flag, an encoded
+// text or a column width.
+struct Field {
+  const char* key;
+  int32_t Settings::*number = nullptr;
+  double lo = 0, hi = 0;
+  bool Settings::*on = nullptr;
+  std::string Settings::*text = nullptr;
+  float Settings::*width = nullptr;
+
+  constexpr Field(const char* k, int32_t Settings::*m, double l, double h) : key(k), number(m), lo(l), hi(h) {}
+  constexpr Field(const char* k, bool Settings::*m) : key(k), on(m) {}
+  constexpr Field(const char* k, std::string Settings::*m) : key(k), text(m) {}
+  constexpr Field(const char* k, float Settings::*m) : key(k), width(m) {}
+};
+
+// The plain fields in file order.
+constexpr Field kFields[] = {
+    {"win_x", &Settings::win_x, -100000, 100000},
+    {"win_y", &Settings::win_y, -100000, 100000},
+    {"win_w", &Settings::win_w, 0, 100000},
+    {"win_h", &Settings::win_h, 0, 100000},
+    {"win_max", &Settings::win_max},
+    {"mode", &Settings::mode, 0, 4},
+    {"advanced", &Settings::advanced},
+    {"dup_any", &Settings::dup_any},
+    {"dup_skip", &Settings::dup_skip},
+    {"dup_hidden", &Settings::dup_hidden},
+    {"dup_compare", &Settings::dup_compare, 0, 2},
+    {"dup_verify", &Settings::dup_verify},
+    {"dup_empty_dirs", &Settings::dup_empty_dirs},
+    {"dup_keep", &Settings::dup_keep, 0, 4},
+    {"dup_hits", &Settings::dup_hits, 0, 4},
+    {"dup_action", &Settings::dup_action, 0, 3},
+    {"move_dir", &Settings::move_dir},
+    {"move_structure", &Settings::move_structure},
+    {"ren_any", &Settings::ren_any},
+    {"ren_skip", &Settings::ren_skip},
+    {"ren_hidden", &Settings::ren_hidden},
+    {"ren_recursive", &Settings::ren_recursive},
+    {"ren_dirs", &Settings::ren_dirs},
+    {"ren_hits", &Settings::ren_hits, 0, 4},
+    {"ren_col_a", &Settings::ren_col_a},
+    {"ren_col_b", &Settings::ren_col_b},
+    {"dup_col_a", &Settings::dup_col_a},
+    {"dup_col_b", &Settings::dup_col_b},
+    {"find_any", &Settings::find_any},
+    {"find_skip", &Settings::find_skip},
+    {"find_hidden", &Settings::find_hidden},
+    {"find_recursive", &Settings::find_recursive},
+    {"find_hits", &Settings::find_hits, 0, 4},
+    {"find_action", &Settings::find_action, 0, 2},
+    {"find_sort", &Settings::find_sort, 0, 3},
+    {"find_desc", &Settings::find_desc},
+    {"find_col_a", &Settings::find_col_a},
+    {"find_col_b", &Settings::find_col_b},
+    {"rx_expr", &Settings::rx_expr},
+    {"rx_with", &Settings::rx_with},
+    {"rx_case", &Settings::rx_case},
+    {"rx_all", &Settings::rx_all},
+    {"rx_ext", &Settings::rx_ext},
+    {"safety_seen", &Settings::safety_seen},
+};
+
+void put_field(std::string& out, const Field& f, const Settings& s) {
+  if (f.number)
+    put_num(out, f.key, s.*f.number);
+  else if (f.on)
+    put(out, f.key, flag(s.*f.on));
+  else if (f.text)
+    put(out, f.key, enc(s.*f.text));
+  else
+    put(out, f.key, width_text(s.*f.width));
+}
+
+void read_field(const Lines& m, const Field& f, Settings* s) {
+  if (f.number)
+    int_rule(m, f.key, s->*f.number, f.lo, f.hi);
+  else if (f.on)
+    flag_rule(m, f.key, s->*f.on);
+  else if (f.text)
+    string_rule(m, f.key, s->*f.text);
+  else
+    width_rule(m, f.key, s->*f.width);
+}
+
+}  // namespace
+
 // ---- the record ---------------------------------------------------------
 
 std::string serialize(const Settings& s) {
@@ -599,50 +692,7 @@ std::string serialize(const Settings& s) {
   // would refuse is written empty, which reads the same.
   put(out, "language", language_ok(s.language) ? s.language : "");
   put(out, "theme", (s.theme == "light" || s.theme == "dark") ? s.theme : "");
-  put_num(out, "win_x", s.win_x);
-  put_num(out, "win_y", s.win_y);
-  put_num(out, "win_w", s.win_w);
-  put_num(out, "win_h", s.win_h);
-  put(out, "win_max", flag(s.win_max));
-  put_num(out, "mode", s.mode);
-  put(out, "advanced", flag(s.advanced));
-  put(out, "dup_any", flag(s.dup_any));
-  put(out, "dup_skip", enc(s.dup_skip));
-  put(out, "dup_hidden", flag(s.dup_hidden));
-  put_num(out, "dup_compare", s.dup_compare);
-  put(out, "dup_verify", flag(s.dup_verify));
-  put(out, "dup_empty_dirs", flag(s.dup_empty_dirs));
-  put_num(out, "dup_keep", s.dup_keep);
-  put_num(out, "dup_hits", s.dup_hits);
-  put_num(out, "dup_action", s.dup_action);
-  put(out, "move_dir", enc(s.move_dir));
-  put(out, "move_structure", flag(s.move_structure));
-  put(out, "ren_any", flag(s.ren_any));
-  put(out, "ren_skip", enc(s.ren_skip));
-  put(out, "ren_hidden", flag(s.ren_hidden));
-  put(out, "ren_recursive", flag(s.ren_recursive));
-  put(out, "ren_dirs", flag(s.ren_dirs));
-  put_num(out, "ren_hits", s.ren_hits);
-  put(out, "ren_col_a", width_text(s.ren_col_a));
-  put(out, "ren_col_b", width_text(s.ren_col_b));
-  put(out, "dup_col_a", width_text(s.dup_col_a));
-  put(out, "dup_col_b", width_text(s.dup_col_b));
-  put(out, "find_any", flag(s.find_any));
-  put(out, "find_skip", enc(s.find_skip));
-  put(out, "find_hidden", flag(s.find_hidden));
-  put(out, "find_recursive", flag(s.find_recursive));
-  put_num(out, "find_hits", s.find_hits);
-  put_num(out, "find_action", s.find_action);
-  put_num(out, "find_sort", s.find_sort);
-  put(out, "find_desc", flag(s.find_desc));
-  put(out, "find_col_a", width_text(s.find_col_a));
-  put(out, "find_col_b", width_text(s.find_col_b));
-  put(out, "rx_expr", enc(s.rx_expr));
-  put(out, "rx_with", enc(s.rx_with));
-  put(out, "rx_case", flag(s.rx_case));
-  put(out, "rx_all", flag(s.rx_all));
-  put(out, "rx_ext", flag(s.rx_ext));
-  put(out, "safety_seen", flag(s.safety_seen));
+  for (const Field& f : kFields) put_field(out, f, s);
 
   put_roots(out, "dup_root", s.dup_root);
   put_roots(out, "ren_root", s.ren_root);
@@ -691,51 +741,8 @@ void deserialize(const std::string& text, Settings* s) {
   std::string_view lang = get_or_empty(m, "language");
   if (language_ok(lang)) s->language = std::string(lang);
   if (const std::string_view* t = get(m, "theme"); t && (*t == "light" || *t == "dark")) s->theme = std::string(*t);
-  int_rule(m, "win_x", s->win_x, -100000, 100000);
-  int_rule(m, "win_y", s->win_y, -100000, 100000);
-  int_rule(m, "win_w", s->win_w, 0, 100000);
-  int_rule(m, "win_h", s->win_h, 0, 100000);
-  flag_rule(m, "win_max", s->win_max);
-  int_rule(m, "mode", s->mode, 0, 4);
-  flag_rule(m, "advanced", s->advanced);
-  flag_rule(m, "dup_any", s->dup_any);
-  string_rule(m, "dup_skip", s->dup_skip);
-  flag_rule(m, "dup_hidden", s->dup_hidden);
-  int_rule(m, "dup_compare", s->dup_compare, 0, 2);
-  flag_rule(m, "dup_verify", s->dup_verify);
-  flag_rule(m, "dup_empty_dirs", s->dup_empty_dirs);
-  int_rule(m, "dup_keep", s->dup_keep, 0, 4);
-  int_rule(m, "dup_hits", s->dup_hits, 0, 4);
-  int_rule(m, "dup_action", s->dup_action, 0, 3);
-  string_rule(m, "move_dir", s->move_dir);
+  for (const Field& f : kFields) read_field(m, f, s);
   if (has_ctrl(s->move_dir) || s->move_dir.size() > kMaxText) s->move_dir.clear();
-  flag_rule(m, "move_structure", s->move_structure);
-  flag_rule(m, "ren_any", s->ren_any);
-  string_rule(m, "ren_skip", s->ren_skip);
-  flag_rule(m, "ren_hidden", s->ren_hidden);
-  flag_rule(m, "ren_recursive", s->ren_recursive);
-  flag_rule(m, "ren_dirs", s->ren_dirs);
-  int_rule(m, "ren_hits", s->ren_hits, 0, 4);
-  width_rule(m, "ren_col_a", s->ren_col_a);
-  width_rule(m, "ren_col_b", s->ren_col_b);
-  width_rule(m, "dup_col_a", s->dup_col_a);
-  width_rule(m, "dup_col_b", s->dup_col_b);
-  flag_rule(m, "find_any", s->find_any);
-  string_rule(m, "find_skip", s->find_skip);
-  flag_rule(m, "find_hidden", s->find_hidden);
-  flag_rule(m, "find_recursive", s->find_recursive);
-  int_rule(m, "find_hits", s->find_hits, 0, 4);
-  int_rule(m, "find_action", s->find_action, 0, 2);
-  int_rule(m, "find_sort", s->find_sort, 0, 3);
-  flag_rule(m, "find_desc", s->find_desc);
-  width_rule(m, "find_col_a", s->find_col_a);
-  width_rule(m, "find_col_b", s->find_col_b);
-  string_rule(m, "rx_expr", s->rx_expr);
-  string_rule(m, "rx_with", s->rx_with);
-  flag_rule(m, "rx_case", s->rx_case);
-  flag_rule(m, "rx_all", s->rx_all);
-  flag_rule(m, "rx_ext", s->rx_ext);
-  flag_rule(m, "safety_seen", s->safety_seen);
   string_rule(m, "dup_active", s->dup_active);
   string_rule(m, "ren_active", s->ren_active);
   string_rule(m, "find_active", s->find_active);
