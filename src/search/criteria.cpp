@@ -74,32 +74,28 @@ bool ends_with(const std::string& text, const std::string& needle) {
          text.compare(text.size() - needle.size(), needle.size(), needle) == 0;
 }
 
+// The plain text operators; false for any other op.
+bool text_op(int32_t op, const std::string& text, const std::string& needle) {
+  switch (op) {
+    case Op::contains: return text.find(needle) != std::string::npos;
+    case Op::starts: return starts_with(text, needle);
+    case Op::ends: return ends_with(text, needle);
+    case Op::equals: return text == needle;
+    default: return false;
+  }
+}
+
 bool text_raw(const Query::C& c, const fsops::Entry& e, const std::string& rel) {
   if (c.field == Field::ext) {
     std::string ext;
     fsops::split_ext(e.name, nullptr, &ext);
     if (c.op == Op::matches) return c.filter && c.filter->match(ext, ext);
-    const std::string text = c.icase ? pattern::fold(ext) : ext;
-    switch (c.op) {
-      case Op::contains: return text.find(c.needle) != std::string::npos;
-      case Op::starts: return starts_with(text, c.needle);
-      case Op::ends: return ends_with(text, c.needle);
-      case Op::equals: return text == c.needle;
-      default: return false;
-    }
+    return text_op(c.op, c.icase ? pattern::fold(ext) : ext, c.needle);
   }
   if (c.op == Op::matches) return c.filter && c.filter->match(e.name, rel);
   const std::string& raw = c.field == Field::name ? e.name : rel;
-  std::string folded;
-  if (c.icase) folded = pattern::fold(raw);
-  const std::string& text = c.icase ? folded : raw;
-  switch (c.op) {
-    case Op::contains: return text.find(c.needle) != std::string::npos;
-    case Op::starts: return starts_with(text, c.needle);
-    case Op::ends: return ends_with(text, c.needle);
-    case Op::equals: return text == c.needle;
-    default: return false;
-  }
+  if (c.icase) return text_op(c.op, pattern::fold(raw), c.needle);
+  return text_op(c.op, raw, c.needle);
 }
 
 bool date_raw(const Query::C& c, int64_t t, int64_t now) {
