@@ -188,24 +188,31 @@ std::string entry_key(const std::string& key, long i) { return key + std::to_str
 
 bool root_ok(std::string_view r) { return !r.empty() && r.size() <= kMaxText && !has_ctrl(r); }
 
-void read_roots(const Lines& m, const std::string& key, std::vector<std::string>& out) {
-  long n = list_count(m, key, kMaxRoots);
+// The list under key (see list_count): entries key0, key1, ... that
+// parse(value, &entry) accepts, in order; the others are left out.
+template <class T, class Parse>
+void read_list(const Lines& m, const std::string& key, std::size_t limit, std::vector<T>& out, Parse parse) {
+  long n = list_count(m, key, limit);
   if (n < 0) return;
   out.clear();
   for (long i = 0; i < n; ++i) {
-    std::string r = dec(get_or_empty(m, entry_key(key, i)));
-    if (root_ok(r)) out.push_back(std::move(r));
+    T e;
+    if (parse(get_or_empty(m, entry_key(key, i)), &e)) out.push_back(std::move(e));
   }
 }
 
+void read_roots(const Lines& m, const std::string& key, std::vector<std::string>& out) {
+  read_list(m, key, kMaxRoots, out, [](std::string_view v, std::string* r) {
+    *r = dec(v);
+    return root_ok(*r);
+  });
+}
+
 void read_samples(const Lines& m, const std::string& key, std::vector<std::string>& out) {
-  long n = list_count(m, key, kMaxSamples);
-  if (n < 0) return;
-  out.clear();
-  for (long i = 0; i < n; ++i) {
-    std::string r = dec(get_or_empty(m, entry_key(key, i)));
-    if (r.size() <= kMaxSampleBytes) out.push_back(std::move(r));
-  }
+  read_list(m, key, kMaxSamples, out, [](std::string_view v, std::string* r) {
+    *r = dec(v);
+    return r->size() <= kMaxSampleBytes;
+  });
 }
 
 // a and b of a condition: 0..1e12, no number 0.
@@ -243,13 +250,7 @@ bool parse_cond(std::string_view value, criteria::Cond* c) {
 }
 
 void read_conds(const Lines& m, const std::string& key, std::vector<criteria::Cond>& out) {
-  long n = list_count(m, key, kMaxRoots);
-  if (n < 0) return;
-  out.clear();
-  for (long i = 0; i < n; ++i) {
-    criteria::Cond c;
-    if (parse_cond(get_or_empty(m, entry_key(key, i)), &c)) out.push_back(std::move(c));
-  }
+  read_list(m, key, kMaxRoots, out, parse_cond);
 }
 
 // first and count of a rule: -1e6..1e6, else 1.
@@ -285,13 +286,7 @@ bool parse_rule(std::string_view value, renamer::Rule* r) {
 }
 
 void read_rules(const Lines& m, const std::string& key, std::vector<renamer::Rule>& out) {
-  long n = list_count(m, key, kMaxRoots);
-  if (n < 0) return;
-  out.clear();
-  for (long i = 0; i < n; ++i) {
-    renamer::Rule r;
-    if (parse_rule(get_or_empty(m, entry_key(key, i)), &r)) out.push_back(std::move(r));
-  }
+  read_list(m, key, kMaxRoots, out, parse_rule);
 }
 
 // A saved-search section into a fresh record; false when it is rejected.
