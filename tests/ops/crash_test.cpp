@@ -24,6 +24,7 @@
 namespace {
 
 using ops_fixture::names_in;
+using ops_fixture::rename_plan;
 using ops_fixture::Sandbox;
 using ops_fixture::undo_and_wait;
 using testing_support::read_file;
@@ -223,15 +224,7 @@ TEST(Crash, AnUndoKilledWhileAnEntryIsParkedPutsItBackAndStaysUndoable) {
   Sandbox s;
   write_file(s.at("a"), "A");
   write_file(s.at("b"), "B");
-  ops::Plan p;
-  p.kind = ops::Kind::rename;
-  for (auto [from, to] : {Pair{"a", "b"}, Pair{"b", "a"}}) {
-    ops::Item it;
-    it.path = s.at(from);
-    it.target = s.at(to);
-    p.items.push_back(it);
-  }
-  ops::Report r = ops::run_blocking(p);
+  ops::Report r = ops::run_blocking(rename_plan(s, {{"a", "b"}, {"b", "a"}}));
   ASSERT_EQ(r.ok, 2u);
 
   // Killed at the second pair: the first one sits under its parking name.

@@ -19,6 +19,7 @@
 namespace {
 
 using ops_fixture::names_in;
+using ops_fixture::rename_plan;
 using ops_fixture::Sandbox;
 using ops_fixture::undo_and_wait;
 using testing_support::exists;
@@ -213,15 +214,7 @@ TEST(Journal, UndoingASwapParksOneNameUnderTheUndoPrefix) {
   Sandbox s;
   write_file(s.at("a"), "A");
   write_file(s.at("b"), "B");
-  ops::Plan p;
-  p.kind = ops::Kind::rename;
-  for (auto [from, to] : {std::pair{"a", "b"}, std::pair{"b", "a"}}) {
-    ops::Item it;
-    it.path = s.at(from);
-    it.target = s.at(to);
-    p.items.push_back(it);
-  }
-  ops::Report r = ops::run_blocking(p);
+  ops::Report r = ops::run_blocking(rename_plan(s, {{"a", "b"}, {"b", "a"}}));
   ASSERT_EQ(r.ok, 2u);
   ASSERT_EQ(read_file(s.at("a")), "B");
 
@@ -247,13 +240,7 @@ TEST(Journal, UndoingASwapParksOneNameUnderTheUndoPrefix) {
 TEST(Journal, AStoppedUndoIsStillMarkedUndone) {
   Sandbox s;
   write_file(s.at("x"), "x");
-  ops::Plan p;
-  p.kind = ops::Kind::rename;
-  ops::Item it;
-  it.path = s.at("x");
-  it.target = s.at("y");
-  p.items = {it};
-  ops::Report r = ops::run_blocking(p);
+  ops::Report r = ops::run_blocking(rename_plan(s, {{"x", "y"}}));
   ASSERT_EQ(r.ok, 1u);
   std::atomic<bool> stop{true};
   std::atomic<uint64_t> done{0};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/fsops.h"
@@ -41,6 +42,20 @@ inline std::vector<std::string> names_in(const std::string& dir) {
   for (const auto& e : list) out.push_back(e.name);
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// A rename plan over the sandbox: each pair's entry gets the pair's second
+// name, relative names both.
+inline ops::Plan rename_plan(const Sandbox& s, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  ops::Plan p;
+  p.kind = ops::Kind::rename;
+  for (const auto& [from, to] : pairs) {
+    ops::Item it;
+    it.path = s.at(from);
+    it.target = s.at(to);
+    p.items.push_back(it);
+  }
+  return p;
 }
 
 // Starts the undo of journal entry id and waits for its report; null when it
