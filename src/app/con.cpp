@@ -1,23 +1,15 @@
 #include "app/con.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+
+#include "base/sysio.h"
 
 namespace con {
 
 void print(const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(1, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  // A failed write is given up silently: there is nowhere left to report it.
+  sysio::write_all(1, text.data(), text.size());
 }
 
 void printf(const char* format, ...) {
