@@ -1,5 +1,6 @@
 #include "search/digest.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -73,17 +74,27 @@ uint8_t* hash_buffer() {
   return t_buf.hash.get();
 }
 
-// Opens the hit for reading; -1 when it cannot be opened or no longer has
-// the size and modification time the walk saw.
-int open_unchanged(const Found& f) {
-  int fd = fsops::open_read_fd(f.path);
+// Opens the hit for reading as fsops::open_read_fd does (a regular file,
+// not followed through a link, blocking reads), with one fstat that also
+// checks the size and modification time the walk saw; -1 when it cannot be
+// opened or has changed. Sequential access is announced only for whole-file
+// reads. Saves three system calls per file over open_read_fd and a fstat.
+int open_unchanged(const Found& f, bool whole) {
+  int fd;
+  do {
+    fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != f.entry.size ||
-      static_cast<int64_t>(st.st_mtim.tv_sec) != f.entry.mtime) {
+  // O_NONBLOCK was the only status flag set, so 0 just clears it.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != f.entry.size ||
+      static_cast<int64_t>(st.st_mtim.tv_sec) != f.entry.mtime || ::fcntl(fd, F_SETFL, 0) != 0) {
     ::close(fd);
     return -1;
   }
+  // Two small reads of head and tail: read-ahead would only fetch bytes
+  // nobody looks at.
+  ::posix_fadvise(fd, 0, 0, whole ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_RANDOM);
   return fd;
 }
 
@@ -108,19 +119,34 @@ void end_item(const DigestCtx& c, uint32_t i, bool good) {
   if (!good && !is_cancelled(c.cancel)) record_unreadable(c.shared, c.result, (*c.hits)[i].path);
 }
 
+// Reads up to want bytes, going on after short reads only until at least
+// enough have come (or end of file): the byte past the expected end is asked
+// for but not waited for, which spares a second read at every file's end.
+// -1 on a read error.
+ssize_t read_upto(int fd, uint8_t* buf, size_t want, size_t enough) {
+  size_t got = 0;
+  do {
+    ssize_t r = ::read(fd, buf + got, want - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  } while (got < enough);
+  return static_cast<ssize_t>(got);
+}
+
 // Reads the hit's bytes chunk by chunk and passes each to feed(data, n);
 // next() supplies the buffer for the next chunk (at least kChunk bytes) and
 // drop(buf) takes back one that was not fed. True when everything the
 // digest needs was read and the file is still the one the walk saw.
 template <class Next, class Feed, class Drop>
 bool read_item(const DigestCtx& c, const Found& f, Next next, Feed feed, Drop drop) {
-  int fd = open_unchanged(f);
-  if (fd < 0) return false;
   const uint64_t size = f.entry.size;
+  const bool edges = c.head_tail && size > kSmallFile;
+  int fd = open_unchanged(f, !edges);
+  if (fd < 0) return false;
   bool good = true;
-  if (c.head_tail && size > kSmallFile) {
-    // Two small reads: read-ahead would only fetch bytes nobody looks at.
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+  if (edges) {
     uint8_t* buf = next();
     ssize_t head = sysio::pread_full(fd, buf, kEdge, 0);
     ssize_t tail = head == static_cast<ssize_t>(kEdge) ? sysio::pread_full(fd, buf + kEdge, kEdge, size - kEdge) : -1;
@@ -144,7 +170,7 @@ bool read_item(const DigestCtx& c, const Found& f, Next next, Feed feed, Drop dr
       uint64_t rest = size - std::min(total, size);
       size_t want = rest < kChunk ? static_cast<size_t>(rest) + 1 : kChunk;
       uint8_t* buf = next();
-      ssize_t n = sysio::read_full(fd, buf, want);
+      ssize_t n = read_upto(fd, buf, want, std::min(want, static_cast<size_t>(std::min<uint64_t>(rest, kChunk))));
       if (n <= 0) {
         drop(buf);
         good = n == 0;

@@ -208,6 +208,54 @@ TEST(Duplicates, DigestsCoverWhatEachPhaseNeeds) {
   }
 }
 
+// The digest opens the file itself: whatever replaced the walk's file fails
+// the item (no hang on a FIFO, no following a link) and is counted.
+TEST(Duplicates, DigestRefusesWhatIsNoLongerTheWalksFile) {
+  ts::TempDir disk;
+  ts::TempDir shm("/dev/shm");
+  enum Swap { none, symlink, fifo, touched, grown };
+  for (const std::string& dir : {disk.path(), shm.path()}) {
+    for (int threads : {1, 4}) {
+      for (Swap swap : {none, symlink, fifo, touched, grown}) {
+        SCOPED_TRACE(testing::Message() << dir << " threads " << threads << " swap " << swap);
+        std::string data = blob(70000, 7);
+        ts::write_file(dir + "/x", data);
+        ts::write_file(dir + "/copy", data);
+        set_mtime(dir + "/x", 1000000000);
+        std::vector<scan::Found> hits(1);
+        hits[0].path = dir + "/x";
+        ASSERT_TRUE(fsops::stat_path(hits[0].path, &hits[0].entry));
+        if (swap == symlink || swap == fifo) {
+          ASSERT_EQ(::unlink(hits[0].path.c_str()), 0);
+          int rc = swap == symlink ? ::symlink((dir + "/copy").c_str(), hits[0].path.c_str())
+                                   : ::mkfifo(hits[0].path.c_str(), 0600);
+          ASSERT_EQ(rc, 0);
+        }
+        if (swap == touched) set_mtime(hits[0].path, 1000000001);
+        if (swap == grown) ts::write_file(hits[0].path, data + "z");
+        if (swap == grown) set_mtime(hits[0].path, 1000000000);
+        for (bool head_tail : {true, false}) {
+          std::vector<scan::Digest> digests(1);
+          std::vector<uint8_t> ok(1, 0);
+          scan::Shared shared;
+          scan::Result result;
+          scan::DigestCtx ctx;
+          ctx.hits = &hits;
+          ctx.digests = &digests;
+          ctx.ok = &ok;
+          ctx.shared = &shared;
+          ctx.result = &result;
+          ctx.head_tail = head_tail;
+          scan::digest_items({0}, threads, ctx);
+          EXPECT_EQ(ok[0], swap == none ? 1 : 0);
+          EXPECT_EQ(result.unreadable, swap == none ? 0u : 1u);
+        }
+        ::unlink(hits[0].path.c_str());
+      }
+    }
+  }
+}
+
 // One copy on tmpfs (hashed by its reader) and one on the spinning disk
 // (hashed by the others) still make one group.
 TEST(Duplicates, GroupsSpanDevicesAndReadStrategies) {
