@@ -1,8 +1,7 @@
 # The translation tables are generated from po/*.po at build time and compiled
 # into pm_i18n. The generator fails the build on a missing, empty or fuzzy
-# entry, a key not in the template, or placeholders that differ from English.
-option(PALLMOOR_I18N_ALLOW_MISSING
-       "Let English stand in for languages that have no PO file yet" ON)
+# entry, a key not in the template, a language without its PO file, or
+# placeholders that differ from English.
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -17,20 +16,11 @@ set(PALLMOOR_I18N_OUT ${CMAKE_BINARY_DIR}/generated/i18n/i18n_data.cpp)
 # CONFIGURE_DEPENDS: a new PO file re-runs the configuration and joins the build.
 file(GLOB PALLMOOR_PO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/*.po)
 
-set(_pm_i18n_flags)
-if(PALLMOOR_I18N_ALLOW_MISSING)
-  list(APPEND _pm_i18n_flags --allow-missing)
-  list(LENGTH PALLMOOR_PO_FILES _pm_po_count)
-  if(_pm_po_count LESS 47)
-    message(STATUS "Translations: ${_pm_po_count} of 47 PO files; English stands in for the rest")
-  endif()
-endif()
-
 add_custom_command(
   OUTPUT ${PALLMOOR_I18N_OUT}
   COMMAND Python3::Interpreter ${PALLMOOR_I18N_GEN}
           --pot ${PALLMOOR_I18N_POT} --po-dir ${CMAKE_SOURCE_DIR}/po
-          --out ${PALLMOOR_I18N_OUT} ${_pm_i18n_flags}
+          --out ${PALLMOOR_I18N_OUT}
   DEPENDS ${PALLMOOR_I18N_GEN} ${PALLMOOR_I18N_POT} ${PALLMOOR_PO_FILES}
   COMMENT "Generating the translation tables from po/*.po"
   VERBATIM)
