@@ -78,7 +78,8 @@ uint8_t* hash_buffer() {
 // not followed through a link, blocking reads), with one fstat that also
 // checks the size and modification time the walk saw; -1 when it cannot be
 // opened or has changed. Sequential access is announced only for whole-file
-// reads. Saves three system calls per file over open_read_fd and a fstat.
+// reads. Done here because open_read_fd plus a second fstat cost three more
+// system calls per file, which the one reader of a spinning disk pays alone.
 int open_unchanged(const Found& f, bool whole) {
   int fd;
   do {
@@ -125,13 +126,14 @@ void end_item(const DigestCtx& c, uint32_t i, bool good) {
 // -1 on a read error.
 ssize_t read_upto(int fd, uint8_t* buf, size_t want, size_t enough) {
   size_t got = 0;
-  do {
+  for (;;) {
     ssize_t r = ::read(fd, buf + got, want - got);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return -1;
     if (r == 0) break;
     got += static_cast<size_t>(r);
-  } while (got < enough);
+    if (got >= enough) break;
+  }
   return static_cast<ssize_t>(got);
 }
 
@@ -170,7 +172,7 @@ bool read_item(const DigestCtx& c, const Found& f, Next next, Feed feed, Drop dr
       uint64_t rest = size - std::min(total, size);
       size_t want = rest < kChunk ? static_cast<size_t>(rest) + 1 : kChunk;
       uint8_t* buf = next();
-      ssize_t n = read_upto(fd, buf, want, std::min(want, static_cast<size_t>(std::min<uint64_t>(rest, kChunk))));
+      ssize_t n = read_upto(fd, buf, want, static_cast<size_t>(std::min<uint64_t>(rest, kChunk)));
       if (n <= 0) {
         drop(buf);
         good = n == 0;
