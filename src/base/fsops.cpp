@@ -181,7 +181,7 @@ bool is_dir(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int open_read_fd(const std::string& path) {
+int open_read_fd(const std::string& path, struct stat* st, bool sequential) {
   // O_NONBLOCK so that a name swapped for a FIFO cannot hang the caller in
   // open(); only regular files get past the fstat.
   int fd;
@@ -189,17 +189,14 @@ int open_read_fd(const std::string& path) {
     fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  struct stat local;
+  if (!st) st = &local;
+  // O_NONBLOCK is the only status flag set, so clearing all of them clears it.
+  if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
     ::close(fd);
     return -1;
   }
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  ::posix_fadvise(fd, 0, 0, sequential ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_RANDOM);
   return fd;
 }
 

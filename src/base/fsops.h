@@ -6,6 +6,8 @@
 // throws; every function may be called from any thread.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -102,9 +104,10 @@ int64_t birth_time(int dirfd, const char* path);
 std::FILE* open_read(const std::string& path);
 
 // The same checks as open_read, as a raw descriptor (O_CLOEXEC, blocking
-// reads, sequential read-ahead advised) for read/pread; -1 on failure. The
-// caller closes it.
-int open_read_fd(const std::string& path);
+// reads) for read/pread; -1 on failure. The caller closes it. Sequential
+// read-ahead is advised unless sequential is false (a few scattered reads);
+// st, when given, receives the descriptor's stat data.
+int open_read_fd(const std::string& path, struct stat* st = nullptr, bool sequential = true);
 
 // Replaces *out with the folder's entries (without "." and ".."), in the
 // order the folder delivers them. A link naming a folder is followed for the

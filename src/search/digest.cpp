@@ -81,21 +81,15 @@ uint8_t* hash_buffer() {
 // reads. Done here because open_read_fd plus a second fstat cost three more
 // system calls per file, which the one reader of a spinning disk pays alone.
 int open_unchanged(const Found& f, bool whole) {
-  int fd;
-  do {
-    fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
   struct stat st;
-  // O_NONBLOCK was the only status flag set, so 0 just clears it.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != f.entry.size ||
-      static_cast<int64_t>(st.st_mtim.tv_sec) != f.entry.mtime || ::fcntl(fd, F_SETFL, 0) != 0) {
+  // Head and tail are two small reads: read-ahead would only fetch bytes
+  // nobody looks at.
+  int fd = fsops::open_read_fd(f.path, &st, whole);
+  if (fd < 0) return -1;
+  if (static_cast<uint64_t>(st.st_size) != f.entry.size || static_cast<int64_t>(st.st_mtim.tv_sec) != f.entry.mtime) {
     ::close(fd);
     return -1;
   }
-  // Two small reads of head and tail: read-ahead would only fetch bytes
-  // nobody looks at.
-  ::posix_fadvise(fd, 0, 0, whole ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_RANDOM);
   return fd;
 }
 
