@@ -36,7 +36,8 @@ enum class KeyRead { ok, missing, unusable, error };
 // The key file counts only as our own regular file of exactly 32 bytes,
 // never through a symbolic link.
 KeyRead read_key(const std::string& path, std::uint8_t out[kKeyFileSize]) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO planted here must not hang the reader; fstat refuses it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return KeyRead::missing;
     if (errno == ELOOP) return KeyRead::unusable;
@@ -213,7 +214,9 @@ bool store_sealed(const std::string& name, const std::string& text) {
 
 int read_plain(const std::string& path, std::string& output) {
   output.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in place of the file must not hang the start; only a
+  // regular file gets past the fstat, and its reads never block anyway.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return 1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,34 @@ TEST(Store, MissingOrEmptyFileGoesToTheBackupWithoutSettingAside) {
   EXPECT_FALSE(settings::load_sealed("journal.dat", out));
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(settings::read_plain(s.at("nothing.dat"), out), 1);
+}
+
+// Runs body in a child that an alarm kills after 5 s; true when it returned 0.
+bool returns_in_time(const std::function<int()>& body) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(5);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(Store, AFifoInPlaceOfTheFileOrTheKeyIsRefusedWithoutBlocking) {
+  Store s;
+  ASSERT_TRUE(settings::store_sealed("journal.dat", "v1"));
+  ASSERT_EQ(::mkfifo(s.at("settings.dat").c_str(), 0600), 0);
+  EXPECT_TRUE(returns_in_time([&] {
+    std::string out;
+    return settings::read_plain(s.at("settings.dat"), out) == 1 ? 0 : 1;
+  }));
+  ASSERT_EQ(::rename(savecrypt::key_path().c_str(), s.at("key.old").c_str()), 0);
+  ASSERT_EQ(::mkfifo(savecrypt::key_path().c_str(), 0600), 0);
+  EXPECT_TRUE(returns_in_time([&] {
+    std::string out;
+    return settings::load_sealed("journal.dat", out) ? 1 : 0;
+  }));
 }
 
 TEST(Store, FileOverTheLimitReadsAsDamaged) {
