@@ -157,6 +157,27 @@ scan::Digest expected_digest(const std::string& data, bool head_tail) {
   return blake(fed);
 }
 
+// Digests every hit through digest_items and keeps what it fills in.
+struct DigestRun {
+  std::vector<scan::Digest> digests;
+  std::vector<uint8_t> ok;
+  scan::Shared shared;
+  scan::Result result;
+  DigestRun(const std::vector<scan::Found>& hits, bool head_tail, int threads)
+      : digests(hits.size()), ok(hits.size(), 0) {
+    scan::DigestCtx ctx;
+    ctx.hits = &hits;
+    ctx.digests = &digests;
+    ctx.ok = &ok;
+    ctx.shared = &shared;
+    ctx.result = &result;
+    ctx.head_tail = head_tail;
+    std::vector<uint32_t> items(hits.size());
+    for (uint32_t i = 0; i < items.size(); ++i) items[i] = i;
+    scan::digest_items(items, threads, ctx);
+  }
+};
+
 TEST(Duplicates, DigestsCoverWhatEachPhaseNeeds) {
   ts::TempDir disk;  // one reader, hashing on the other threads
   ts::TempDir shm("/dev/shm");
@@ -184,18 +205,10 @@ TEST(Duplicates, DigestsCoverWhatEachPhaseNeeds) {
         hits[0].path = dir + "/x";
         hits[1].path = dir + "/y";
         for (auto& h : hits) ASSERT_TRUE(fsops::stat_path(h.path, &h.entry));
-        std::vector<scan::Digest> digests(2);
-        std::vector<uint8_t> ok(2, 0);
-        scan::Shared shared;
-        scan::Result result;
-        scan::DigestCtx ctx;
-        ctx.hits = &hits;
-        ctx.digests = &digests;
-        ctx.ok = &ok;
-        ctx.shared = &shared;
-        ctx.result = &result;
-        ctx.head_tail = c.head_tail;
-        scan::digest_items({0, 1}, threads, ctx);
+        DigestRun run(hits, c.head_tail, threads);
+        const auto& digests = run.digests;
+        const auto& ok = run.ok;
+        const scan::Shared& shared = run.shared;
         SCOPED_TRACE(testing::Message() << dir << " threads " << threads << " size " << c.size
                                         << (c.head_tail ? " head+tail" : " whole"));
         ASSERT_EQ(ok, (std::vector<uint8_t>{1, 1}));
@@ -235,20 +248,9 @@ TEST(Duplicates, DigestRefusesWhatIsNoLongerTheWalksFile) {
         if (swap == grown) ts::write_file(hits[0].path, data + "z");
         if (swap == grown) set_mtime(hits[0].path, 1000000000);
         for (bool head_tail : {true, false}) {
-          std::vector<scan::Digest> digests(1);
-          std::vector<uint8_t> ok(1, 0);
-          scan::Shared shared;
-          scan::Result result;
-          scan::DigestCtx ctx;
-          ctx.hits = &hits;
-          ctx.digests = &digests;
-          ctx.ok = &ok;
-          ctx.shared = &shared;
-          ctx.result = &result;
-          ctx.head_tail = head_tail;
-          scan::digest_items({0}, threads, ctx);
-          EXPECT_EQ(ok[0], swap == none ? 1 : 0);
-          EXPECT_EQ(result.unreadable, swap == none ? 0u : 1u);
+          DigestRun run(hits, head_tail, threads);
+          EXPECT_EQ(run.ok[0], swap == none ? 1 : 0);
+          EXPECT_EQ(run.result.unreadable, swap == none ? 0u : 1u);
         }
         ::unlink(hits[0].path.c_str());
       }
