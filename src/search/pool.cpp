@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/crash_handler.h"
 #include "base/fsops.h"
 #include "base/logger.h"
 #include "search/walk.h"
@@ -18,6 +19,8 @@ namespace {
 
 void* thread_main(void* arg) {
   std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(arg));
+  // Deep regex recursion can overflow even 8 MiB: the report still gets written.
+  crash_handler::install_thread_stack();
   try {
     (*body)();
   } catch (const std::exception& e) {
