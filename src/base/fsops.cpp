@@ -43,6 +43,8 @@ void fill_from_stat(const struct stat& st, Entry* e) {
   e->size = e->is_file ? static_cast<uint64_t>(st.st_size) : 0;
   e->mtime = st.st_mtim.tv_sec;
   e->ctime = st.st_ctim.tv_sec;
+  e->mtime_ns = static_cast<uint32_t>(st.st_mtim.tv_nsec);
+  e->ctime_ns = static_cast<uint32_t>(st.st_ctim.tv_nsec);
   e->dev = st.st_dev;
   e->ino = st.st_ino;
   e->nlink = static_cast<uint32_t>(st.st_nlink);
@@ -55,6 +57,8 @@ void fill_from_statx(const struct statx& sx, Entry* e) {
   e->size = e->is_file ? sx.stx_size : 0;
   e->mtime = sx.stx_mtime.tv_sec;
   e->ctime = sx.stx_ctime.tv_sec;
+  e->mtime_ns = sx.stx_mtime.tv_nsec;
+  e->ctime_ns = sx.stx_ctime.tv_nsec;
   e->btime = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : 0;
   e->dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
   e->ino = sx.stx_ino;

@@ -26,6 +26,8 @@ struct Entry {
   uint64_t size = 0;    // bytes of a regular file; 0 for everything else
   int64_t mtime = 0;    // seconds
   int64_t ctime = 0;    // status change, seconds
+  uint32_t mtime_ns = 0;  // nanoseconds of mtime, for identity re-checks
+  uint32_t ctime_ns = 0;  // nanoseconds of ctime
   int64_t btime = 0;    // birth, seconds; 0 when the system does not know it
   uint64_t dev = 0;
   uint64_t ino = 0;
