@@ -1,0 +1,25 @@
+// Window-system services the interface uses without knowing SDL: the clock,
+// ending the main loop, hiding the window, the clipboard and opening links.
+// The window shell implements them (platform.cpp); tests link a recording
+// stand-in instead. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Milliseconds since the window system started; never goes backwards.
+uint64_t ticks_ms();
+// Ends the main loop after its current pass.
+void quit();
+// Hides the main window; nothing without one.
+void hide_window();
+// Puts text on the system clipboard; a failure is ignored.
+void set_clipboard(const std::string& text);
+// The clipboard text, or "" when there is none.
+std::string get_clipboard();
+// Opens a web, mail or file address with the desktop's handler, detached.
+void open_uri(const std::string& uri);
+
+}  // namespace platform

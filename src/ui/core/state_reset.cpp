@@ -1,0 +1,11 @@
+#include "ui/core/state_reset.h"
+
+namespace ui::core {
+
+void reset() {
+  reset_hits();
+  clear_fields(Layer::base);
+  clear_fields(Layer::overlay);
+}
+
+}  // namespace ui::core
