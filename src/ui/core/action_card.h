@@ -1,0 +1,19 @@
+// The file-action progress card and the handling of a finished run's report.
+// UI thread only.
+#pragma once
+
+#include "gfx/gfx.h"
+#include "ops/plan.h"
+#include "ui/core/live_view.h"
+
+namespace ui::core {
+
+inline ops::Progress g_ops_prog;  // copy of the worker's progress for drawing
+
+// Once per frame: copies the progress while a run goes; after it, takes the
+// report, runs the queued follow-up, then shows the outcome and logs it.
+void action_frame();
+// Appends the card to view while a run goes; nothing otherwise.
+void draw_action_progress(ui::LiveView& view, const gfx::Rect& card);
+
+}  // namespace ui::core
