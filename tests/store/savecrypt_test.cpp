@@ -451,14 +451,20 @@ Versions store_two(const Store& s, const std::string& name) {
   return {read_file(s.at(name + ".bak")), read_file(s.at(name))};
 }
 
+// Puts n in place of whatever is at name (outside: a path it may use); its
+// fingerprint.
+std::string put_in_place(const Store& s, const std::string& name, const NotOurs& n, const std::string& outside) {
+  ::unlink(s.at(name).c_str());
+  n.make(s.at(name), outside);
+  return fingerprint(s.at(name));
+}
+
 TEST(Store, AnythingButOurFileAtTheNameIsSetAsideAtLoadAndTheBackupKept) {
   for (const NotOurs& n : kNotOurs) {
     Store s;
     TempDir outside;
     Versions v = store_two(s, "journal.dat");
-    ASSERT_EQ(::unlink(s.at("journal.dat").c_str()), 0);
-    n.make(s.at("journal.dat"), outside.at("target"));
-    const std::string made = fingerprint(s.at("journal.dat"));
+    const std::string made = put_in_place(s, "journal.dat", n, outside.at("target"));
     const std::string target = read_file(outside.at("target"));
 
     std::string out;
@@ -487,9 +493,7 @@ TEST(Store, AStoreSetsAsideWhatIsNotOursAtTheNameOrTheBackupAndNeverReplacesIt) 
     TempDir outside;
     // At the name, never loaded: set aside, the good backup stays.
     Versions v = store_two(s, "journal.dat");
-    ASSERT_EQ(::unlink(s.at("journal.dat").c_str()), 0);
-    n.make(s.at("journal.dat"), outside.at("target"));
-    const std::string at_name = fingerprint(s.at("journal.dat"));
+    const std::string at_name = put_in_place(s, "journal.dat", n, outside.at("target"));
     ASSERT_TRUE(settings::store_sealed("journal.dat", "v3")) << n.what;
     EXPECT_EQ(fingerprint(s.at("journal.dat.manipuliert")), at_name) << n.what;
     EXPECT_EQ(read_file(s.at("journal.dat.bak")), v.v1) << n.what;
@@ -497,9 +501,7 @@ TEST(Store, AStoreSetsAsideWhatIsNotOursAtTheNameOrTheBackupAndNeverReplacesIt) 
         << n.what;
 
     // At the backup: set aside before the current version takes its place.
-    ::unlink(s.at("journal.dat.bak").c_str());
-    n.make(s.at("journal.dat.bak"), outside.at("target2"));
-    const std::string at_bak = fingerprint(s.at("journal.dat.bak"));
+    const std::string at_bak = put_in_place(s, "journal.dat.bak", n, outside.at("target2"));
     const std::string v3 = read_file(s.at("journal.dat"));
     ASSERT_TRUE(settings::store_sealed("journal.dat", "v4")) << n.what;
     EXPECT_EQ(fingerprint(s.at("journal.dat.bak.manipuliert")), at_bak) << n.what;
@@ -507,9 +509,7 @@ TEST(Store, AStoreSetsAsideWhatIsNotOursAtTheNameOrTheBackupAndNeverReplacesIt) 
 
     // Once more at the name: a new name, the first one set aside stays.
     std::string out;
-    ASSERT_EQ(::rename(s.at("journal.dat").c_str(), s.at("v4").c_str()), 0);
-    n.make(s.at("journal.dat"), outside.at("target3"));
-    const std::string again = fingerprint(s.at("journal.dat"));
+    const std::string again = put_in_place(s, "journal.dat", n, outside.at("target3"));
     ASSERT_TRUE(settings::load_sealed("journal.dat", out)) << n.what;
     EXPECT_EQ(out, "v3") << n.what;
     EXPECT_EQ(fingerprint(s.at("journal.dat.manipuliert")), at_name) << n.what;
