@@ -281,6 +281,7 @@ TEST(Store, StaleTmpIsRemovedNotWrittenThrough) {
 }
 
 TEST(Store, UnwritableFolderLogsTheTmpPath) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
   Store s;
   ::chmod(s.tmp.path().c_str(), 0755);
   ::chmod((s.tmp.path() + "/config").c_str(), 0755);
@@ -341,33 +342,47 @@ TEST(KeyFile, LostKeyMakesStoredFilesReadAsDamaged) {
   EXPECT_EQ(out, "v3");
 }
 
+struct BadKey {
+  const char* what;
+  bool needs_root;
+  void (*make)(const std::string& key, const std::string& outside);
+};
+
+const BadKey kBadKeys[] = {
+    {"a link to a good key", false,
+     [](const std::string& key, const std::string& outside) {
+       write_file(outside, read_file(key));
+       ::unlink(key.c_str());
+       (void)::symlink(outside.c_str(), key.c_str());
+     }},
+    {"cut to 31 bytes", false,
+     [](const std::string& key, const std::string&) { write_file(key, read_file(key).substr(0, 31)); }},
+    {"33 bytes", false,
+     [](const std::string& key, const std::string&) { write_file(key, read_file(key) + "x"); }},
+    {"a FIFO", false,
+     [](const std::string& key, const std::string&) {
+       ::unlink(key.c_str());
+       (void)::mkfifo(key.c_str(), 0600);
+     }},
+    {"a folder", false,
+     [](const std::string& key, const std::string&) {
+       ::unlink(key.c_str());
+       write_file(key + "/inside", "kept");
+     }},
+    {"another user's", true,
+     [](const std::string& key, const std::string&) { (void)::chown(key.c_str(), 65534, 65534); }},
+};
+
+// False, after saying so, for a case that needs root when not run as root.
+bool can_make(const BadKey& b) {
+  if (!b.needs_root || ::geteuid() == 0) return true;
+  std::printf("skipped \"%s\": needs root to give the key to another user\n", b.what);
+  return false;
+}
+
 TEST(KeyFile, UnusableKeyFilesAreRefused) {
-  struct Case {
-    const char* what;
-    void (*make)(const std::string& key, const std::string& outside);
-  };
-  const Case cases[] = {
-      {"symlink to a good key",
-       [](const std::string& key, const std::string& outside) {
-         write_file(outside, read_file(key));
-         ::unlink(key.c_str());
-         (void)::symlink(outside.c_str(), key.c_str());
-       }},
-      {"31 bytes",
-       [](const std::string& key, const std::string&) {
-         write_file(key, read_file(key).substr(0, 31));
-       }},
-      {"33 bytes",
-       [](const std::string& key, const std::string&) { write_file(key, read_file(key) + "x"); }},
-      {"other owner",
-       [](const std::string& key, const std::string&) { (void)::chown(key.c_str(), 65534, 65534); }},
-      {"a folder",
-       [](const std::string& key, const std::string&) {
-         ::unlink(key.c_str());
-         ::mkdir(key.c_str(), 0700);
-       }},
-  };
-  for (const Case& c : cases) {
+  for (const BadKey& c : kBadKeys) {
+    if (!can_make(c)) continue;
     Store s;
     TempDir outside;
     ASSERT_TRUE(settings::store_sealed("settings.dat", "sealed"));
@@ -555,41 +570,9 @@ TEST(Store, AFileClosedToTheUserIsSetAsideAndTheBackupKept) {
 
 // ---- An unusable key file ---------------------------------------------------
 
-struct BadKey {
-  const char* what;
-  bool needs_root;
-  void (*make)(const std::string& key, const std::string& outside);
-};
-
-const BadKey kBadKeys[] = {
-    {"a link to a good key", false,
-     [](const std::string& key, const std::string& outside) {
-       write_file(outside, read_file(key));
-       ::unlink(key.c_str());
-       (void)::symlink(outside.c_str(), key.c_str());
-     }},
-    {"cut short", false,
-     [](const std::string& key, const std::string&) { write_file(key, read_file(key).substr(0, 20)); }},
-    {"a FIFO", false,
-     [](const std::string& key, const std::string&) {
-       ::unlink(key.c_str());
-       (void)::mkfifo(key.c_str(), 0600);
-     }},
-    {"a folder", false,
-     [](const std::string& key, const std::string&) {
-       ::unlink(key.c_str());
-       write_file(key + "/inside", "kept");
-     }},
-    {"another user's", true,
-     [](const std::string& key, const std::string&) { (void)::chown(key.c_str(), 65534, 65534); }},
-};
-
 TEST(KeyFile, AnUnusableKeyIsSetAsideUnderANewNameAndANewKeyMade) {
   for (const BadKey& b : kBadKeys) {
-    if (b.needs_root && ::geteuid() != 0) {
-      std::printf("skipped \"%s\": needs root to give the key to another user\n", b.what);
-      continue;
-    }
+    if (!can_make(b)) continue;
     Store s;
     TempDir outside;
     const std::string key = savecrypt::key_path();
