@@ -474,13 +474,22 @@ std::string put_in_place(const Store& s, const std::string& name, const NotOurs&
   return fingerprint(s.at(name));
 }
 
+// A journal stored twice, then n in place of the current file.
+struct Planted {
+  Store s;
+  TempDir outside;
+  Versions v;
+  std::string made;  // n's fingerprint
+  explicit Planted(const NotOurs& n)
+      : v(store_two(s, "journal.dat")), made(put_in_place(s, "journal.dat", n, outside.at("target"))) {}
+};
+
 TEST(Store, AnythingButOurFileAtTheNameIsSetAsideAtLoadAndTheBackupKept) {
   for (const NotOurs& n : kNotOurs) {
-    Store s;
-    TempDir outside;
-    Versions v = store_two(s, "journal.dat");
-    const std::string made = put_in_place(s, "journal.dat", n, outside.at("target"));
-    const std::string target = read_file(outside.at("target"));
+    Planted p(n);
+    const Store& s = p.s;
+    const std::string& made = p.made;
+    const std::string target = read_file(p.outside.at("target"));
 
     std::string out;
     ASSERT_TRUE(settings::load_sealed("journal.dat", out)) << n.what;
@@ -490,11 +499,11 @@ TEST(Store, AnythingButOurFileAtTheNameIsSetAsideAtLoadAndTheBackupKept) {
     EXPECT_TRUE(logged("WARN  journal.dat beschaedigt \u2014 beiseitegelegt als " + s.at("journal.dat.manipuliert")))
         << n.what;
     EXPECT_TRUE(logged("WARN  journal.dat aus der Sicherung geladen")) << n.what;
-    EXPECT_EQ(read_file(outside.at("target")), target) << n.what;
+    EXPECT_EQ(read_file(p.outside.at("target")), target) << n.what;
 
     // The next store neither fails nor replaces the good backup.
     ASSERT_TRUE(settings::store_sealed("journal.dat", "v3")) << n.what;
-    EXPECT_EQ(read_file(s.at("journal.dat.bak")), v.v1) << n.what;
+    EXPECT_EQ(read_file(s.at("journal.dat.bak")), p.v.v1) << n.what;
     EXPECT_EQ(fingerprint(s.at("journal.dat.manipuliert")), made) << n.what;
     EXPECT_TRUE(settings::load_sealed("journal.dat", out));
     EXPECT_EQ(out, "v3") << n.what;
@@ -504,11 +513,12 @@ TEST(Store, AnythingButOurFileAtTheNameIsSetAsideAtLoadAndTheBackupKept) {
 
 TEST(Store, AStoreSetsAsideWhatIsNotOursAtTheNameOrTheBackupAndNeverReplacesIt) {
   for (const NotOurs& n : kNotOurs) {
-    Store s;
-    TempDir outside;
     // At the name, never loaded: set aside, the good backup stays.
-    Versions v = store_two(s, "journal.dat");
-    const std::string at_name = put_in_place(s, "journal.dat", n, outside.at("target"));
+    Planted p(n);
+    const Store& s = p.s;
+    const Versions& v = p.v;
+    TempDir& outside = p.outside;
+    const std::string& at_name = p.made;
     ASSERT_TRUE(settings::store_sealed("journal.dat", "v3")) << n.what;
     EXPECT_EQ(fingerprint(s.at("journal.dat.manipuliert")), at_name) << n.what;
     EXPECT_EQ(read_file(s.at("journal.dat.bak")), v.v1) << n.what;
