@@ -1,11 +1,13 @@
 #include "ui/core/state_reset.h"
 
+#include "ui/core/number_date.h"
+
 namespace ui::core {
 
 void reset() {
   reset_hits();
-  clear_fields(Layer::base);
-  clear_fields(Layer::overlay);
+  reset_fields();
+  reset_edit_buffers();
 }
 
 }  // namespace ui::core

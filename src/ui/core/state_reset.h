@@ -9,5 +9,7 @@ namespace ui::core {
 void reset_hits();
 // Forgets the text fields registered on one layer (field.cpp).
 void clear_fields(Layer layer);
+// Registries, focus, caret and select-all (field.cpp).
+void reset_fields();
 
 }  // namespace ui::core
