@@ -3,6 +3,7 @@
 #include "ui/core/action_card.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/toast.h"
+#include "ui/core/widgets.h"
 
 namespace ui::core {
 
@@ -22,5 +23,8 @@ void pick_folder(const std::string&, std::function<void(const std::string&)>) {}
 bool folder_frame() { return false; }
 void draw_path() {}
 void draw_common_overlay() {}
+
+// The help mark belongs to the frame.
+void help::mark(float, float, int) {}
 
 }  // namespace ui::core
