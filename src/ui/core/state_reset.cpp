@@ -6,6 +6,7 @@ void reset() {
   reset_hits();
   clear_fields(Layer::base);
   clear_fields(Layer::overlay);
+  reset_scrollbars();
 }
 
 }  // namespace ui::core
