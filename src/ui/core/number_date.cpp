@@ -5,6 +5,7 @@
 #include <map>
 
 #include "ui/core/field.h"
+#include "ui/core/state_reset.h"
 
 namespace ui::core {
 namespace {

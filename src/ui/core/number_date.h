@@ -37,7 +37,5 @@ bool parse_date(const std::string& text, time_t* out);
 
 // Drops id's edit buffer, unbinding every field registration bound to it.
 void erase_edit_buffer(const std::string& id);
-// Drops every edit buffer (start-up reset).
-void reset_edit_buffers();
 
 }  // namespace ui::core

@@ -1,13 +1,12 @@
 #include "ui/core/state_reset.h"
 
-#include "ui/core/number_date.h"
-
 namespace ui::core {
 
 void reset() {
   reset_hits();
   reset_fields();
   reset_edit_buffers();
+  reset_scrollbars();
 }
 
 }  // namespace ui::core

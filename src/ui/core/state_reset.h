@@ -11,5 +11,9 @@ void reset_hits();
 void clear_fields(Layer layer);
 // Registries, focus, caret and select-all (field.cpp).
 void reset_fields();
+// Drops every number/date edit buffer (number_date.cpp).
+void reset_edit_buffers();
+// Empties the three scrollbar lists and ends a drag (scroll.cpp).
+void reset_scrollbars();
 
 }  // namespace ui::core

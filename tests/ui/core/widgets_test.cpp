@@ -126,7 +126,7 @@ TEST_F(WidgetsTest, CheckBoxesAndToggles) {
   EXPECT_EQ(runs, 2);
   // Box fill: entry 24 when empty, the accent when on; the mixed bar is white.
   EXPECT_EQ(p.px(22, 32), theme::colors()[24]);
-  EXPECT_EQ(p.px(21.5f, 78.5f), accent());
+  EXPECT_EQ(p.px(24, 77), accent());
   EXPECT_EQ(p.px(28, 112), 0xffffffffu);
 }
 
