@@ -22,7 +22,6 @@ void draw_action_progress(ui::LiveView&, const gfx::Rect&) {}
 void pick_folder(const std::string&, std::function<void(const std::string&)>) {}
 bool folder_frame() { return false; }
 void draw_path() {}
-void draw_common_overlay() {}
 
 // The help mark belongs to the frame.
 void help::mark(float, float, int) {}
