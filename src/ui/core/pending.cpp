@@ -2,6 +2,7 @@
 // links; each goes as its module lands.
 #include "ui/core/action_card.h"
 #include "ui/core/folder_pick.h"
+#include "ui/core/widgets.h"
 
 namespace ui::core {
 
@@ -12,5 +13,8 @@ void pick_folder(const std::string&, std::function<void(const std::string&)>) {}
 bool folder_frame() { return false; }
 void draw_path() {}
 void draw_common_overlay() {}
+
+// The help mark belongs to the frame.
+void help::mark(float, float, int) {}
 
 }  // namespace ui::core

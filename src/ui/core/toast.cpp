@@ -7,14 +7,12 @@
 #include "ops/journal.h"
 #include "ops/plan.h"
 #include "shell/platform.h"
+#include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
+#include "ui/core/widgets.h"
 
 namespace ui::core {
-
-// Text fields (field.cpp): drops the text focus.
-void blur_field();
-
 namespace {
 
 constexpr uint64_t kSaveDelayMs = 800;
@@ -72,7 +70,7 @@ void draw_toast() {
   gfx::stroke_round_rect({x, y, w, h}, 3, dark ? 0xff4a4a4a : 0xffa8a8a8, 1);
   gfx::fill_rect({x, y, 4, h}, keep_color());
   icon(Icon::check, x + 16, y + 15, 14, keep_color());
-  gfx::text_ellipsized({x + 40, y, w - 48 - lw, h}, g_toast, kToastText, pal[8], gfx::left, false, gfx::at_end);
+  label_el({x + 40, y, w - 48 - lw, h}, g_toast, kToastText, pal[8], gfx::at_end, gfx::left, false);
   if (!link) return;
   const gfx::Rect lr{x + w - lw - 8, y + 7, lw, 30};
   if (hovered("toast.link")) gfx::fill_round_rect(lr, 3, pal[23]);
