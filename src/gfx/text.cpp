@@ -1,10 +1,14 @@
 // Text half of gfx: the font cache, Pango layouts, drawing and measuring.
 // Layouts are made per call; text drawn in layers and tiles is sized in
 // logical units whatever the device scale, because the font size is absolute
-// in user space.
+// in user space. Single-line widths are cached, so a widget that measures
+// its label before drawing it lays the text out once per painting.
+// Pango takes only valid UTF-8: every call passes its text through
+// valid_text first, so outside names with bad bytes show U+FFFD.
 #include <pango/pangocairo.h>
 
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 #include "gfx/gfx.h"
@@ -19,10 +23,85 @@ PangoContext* g_measure = nullptr;
 // Key: (size x 100, truncated) x 2 + (1 when bold).
 std::unordered_map<uint64_t, PangoFontDescription*> g_fonts;
 
-const PangoFontDescription* font_for(float size, bool bold) {
+// Single-line widths by text, font and device scale of the measuring
+// context (0 for the measuring context itself). Emptied when it grows past
+// kWidthCacheMax, so a long session cannot grow it without bound.
+struct WidthKey {
+  std::string text;
+  uint64_t font;
+  double scale;
+  bool operator==(const WidthKey&) const = default;
+};
+struct WidthKeyHash {
+  size_t operator()(const WidthKey& k) const {
+    return std::hash<std::string_view>()(k.text) ^ (k.font * 0x9e3779b97f4a7c15ull) ^
+           std::hash<double>()(k.scale);
+  }
+};
+constexpr size_t kWidthCacheMax = 8192;
+std::unordered_map<WidthKey, float, WidthKeyHash> g_widths;
+
+uint64_t font_key(float size, bool bold) {
   // A negative or NaN size must not reach the unsigned conversion.
   if (!(size > 0)) size = 0;
-  uint64_t key = static_cast<uint64_t>(size * 100) * 2 + (bold ? 1 : 0);
+  return static_cast<uint64_t>(size * 100) * 2 + (bold ? 1 : 0);
+}
+
+// Length of the well-formed UTF-8 sequence at s[i] (no overlong forms, no
+// surrogates, nothing above U+10FFFF, no NUL, which Pango also refuses), or 0.
+size_t valid_sequence(std::string_view s, size_t i) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = at(i);
+  if (b != 0 && b < 0x80) return 1;
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if ((at(i + k) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+// text itself when it is valid UTF-8, else a copy in *fixed with every bad
+// byte replaced by U+FFFD.
+const std::string& valid_text(const std::string& text, std::string* fixed) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t n = valid_sequence(text, i);
+    if (n == 0) break;
+    i += n;
+  }
+  if (i == text.size()) return text;
+  fixed->assign(text, 0, i);
+  while (i < text.size()) {
+    const size_t n = valid_sequence(text, i);
+    if (n == 0) {
+      *fixed += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      fixed->append(text, i, n);
+      i += n;
+    }
+  }
+  return *fixed;
+}
+
+const PangoFontDescription* font_for(float size, bool bold) {
+  if (!(size > 0)) size = 0;
+  const uint64_t key = font_key(size, bold);
   auto it = g_fonts.find(key);
   if (it != g_fonts.end()) return it->second;
   PangoFontDescription* d = pango_font_description_new();
@@ -35,7 +114,9 @@ const PangoFontDescription* font_for(float size, bool bold) {
 
 // A layout with font and text set, on the drawing context or, with measure,
 // on the measuring context. Null when that context is missing.
-PangoLayout* make_layout(bool measure, const std::string& text, float size, bool bold, bool markup) {
+PangoLayout* make_layout(bool measure, const std::string& raw, float size, bool bold, bool markup) {
+  std::string fixed;
+  const std::string& text = valid_text(raw, &fixed);
   PangoLayout* l = nullptr;
   if (measure) {
     if (g_measure) l = pango_layout_new(g_measure);
@@ -114,6 +195,7 @@ namespace internal {
 void release_text() {
   for (auto& [key, d] : g_fonts) pango_font_description_free(d);
   g_fonts.clear();
+  g_widths.clear();
   if (g_measure) g_object_unref(g_measure);
   g_measure = nullptr;
 }
@@ -202,13 +284,23 @@ float wrapped_height_markup(const std::string& markup, float size, float width, 
 
 float text_width(const std::string& s, float size, bool bold) {
   if (s.empty()) return 0;
-  PangoLayout* l = make_layout(internal::current() == nullptr, s, size, bold, false);
+  cairo_t* cr = internal::current();
+  if (!cr && !g_measure) return 0;
+  double scale = 0, unused = 0;
+  if (cr) cairo_surface_get_device_scale(cairo_get_target(cr), &scale, &unused);
+  WidthKey key{s, font_key(size, bold), scale};
+  auto it = g_widths.find(key);
+  if (it != g_widths.end()) return it->second;
+  PangoLayout* l = make_layout(cr == nullptr, s, size, bold, false);
   if (!l) return 0;
   pango_layout_set_single_paragraph_mode(l, TRUE);
   int w = 0, h = 0;
   pango_layout_get_size(l, &w, &h);
   g_object_unref(l);
-  return static_cast<float>(w) / PANGO_SCALE;
+  const float width = static_cast<float>(w) / PANGO_SCALE;
+  if (g_widths.size() >= kWidthCacheMax) g_widths.clear();
+  g_widths.emplace(std::move(key), width);
+  return width;
 }
 
 int fit_chars(const std::string& s, float size, float width) {

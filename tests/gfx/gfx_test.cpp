@@ -3,6 +3,7 @@
 #include "gfx/gfx.h"
 
 #include <cairo.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -429,6 +430,57 @@ TEST(GfxText, FitCharsNeverEndsInsideACodePoint) {
     EXPECT_NE(n, 2) << w;
     EXPECT_GE(n, last) << w;
     last = n;
+  }
+}
+
+namespace {
+
+int g_pango_warnings = 0;
+void count_warning(const gchar*, GLogLevelFlags, const gchar*, gpointer) { ++g_pango_warnings; }
+
+// Opaque pixels of a text drawn alone.
+double ink_of(const std::string& s) {
+  Canvas c(300, 40);
+  gfx::text({0, 0, 300, 40}, s, 16, 0xff000000, gfx::left, false, true);
+  return c.coverage(0, 0, 300, 40);
+}
+
+}  // namespace
+
+TEST(GfxText, BadUtf8IsShownWithReplacementCharactersAndNeverReachesPango) {
+  const guint handler = g_log_set_handler("Pango", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK), count_warning,
+                                          nullptr);
+  g_pango_warnings = 0;
+  const std::string repl = "\xEF\xBF\xBD";
+  struct Case { std::string bad, fixed; } cases[] = {
+      {"a\xFF" "b", "a" + repl + "b"},
+      {"\xC3(", repl + "("},                       // cut sequence
+      {"\xC0\xAF", repl + repl},                   // overlong "/"
+      {"\xED\xA0\x80", repl + repl + repl},          // surrogate
+      {std::string("x\0y", 3), "x" + repl + "y"},  // NUL
+      {"Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5", "Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5"},  // valid: unchanged
+  };
+  Canvas c(10, 10);
+  for (const auto& cs : cases) {
+    EXPECT_EQ(gfx::text_width(cs.bad, 14, false), gfx::text_width(cs.fixed, 14, false));
+    EXPECT_NEAR(ink_of(cs.bad), ink_of(cs.fixed), 0.01);
+    gfx::text_ellipsized({0, 0, 40, 20}, cs.bad, 12, 0xff000000, gfx::left, false, gfx::at_end);
+    gfx::text_wrapped({0, 0, 40, 20}, cs.bad, 12, 0xff000000, gfx::left);
+    EXPECT_EQ(gfx::wrapped_height(cs.bad, 12, 40), gfx::wrapped_height(cs.fixed, 12, 40));
+    gfx::text_wrapped_markup({0, 0, 40, 20}, "<b>" + cs.bad + "</b>", 12, 0xff000000, 1);
+  }
+  EXPECT_GT(ink_of("a\xFF" "b"), ink_of("ab"));  // the replacement shows
+  g_log_remove_handler("Pango", handler);
+  EXPECT_EQ(g_pango_warnings, 0);
+}
+
+TEST(GfxText, CachedWidthsMatchFreshOnesPerDeviceScale) {
+  for (double scale : {1.0, 2.0}) {
+    Canvas c(10, 10, scale);
+    const float first = gfx::text_width("Zwischenspeicher", 13, true);
+    EXPECT_EQ(gfx::text_width("Zwischenspeicher", 13, true), first);
+    EXPECT_NE(gfx::text_width("Zwischenspeicher", 13, false), first);
+    EXPECT_NE(gfx::text_width("Zwischenspeicher", 14, true), first);
   }
 }
 

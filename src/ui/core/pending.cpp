@@ -2,19 +2,9 @@
 // links; each goes as its module lands.
 #include "ui/core/action_card.h"
 #include "ui/core/folder_pick.h"
-#include "ui/core/toast.h"
 #include "ui/core/widgets.h"
 
 namespace ui::core {
-
-void changed() {}
-void toast(const std::string&, const std::string&, std::function<void()>) {}
-void toast_frame() {}
-void draw_toast() {}
-void after_action(std::function<void()>) {}
-bool action_running() { return false; }
-void open_journal() {}
-bool needs_shaping(const std::string&) { return false; }
 
 void action_frame() {}
 void draw_action_progress(ui::LiveView&, const gfx::Rect&) {}

@@ -12,6 +12,7 @@
 #include "ui/core/folder_pick.h"
 #include "ui/core/scroll.h"
 #include "ui/core/text_format.h"
+#include "ui/core/toast.h"
 #include "widget_probe.h"
 
 namespace {
@@ -216,6 +217,7 @@ TEST_F(DialogsTest, PickReturnsToTheOverlayItCameFromFirst) {
   EXPECT_EQ(picks[0].first, 2);
   EXPECT_EQ(picks[0].second, Overlay::settings);
   EXPECT_EQ(g_ov, Overlay::settings);
+  EXPECT_EQ(g_save_at, fake_platform::now_ms + 800) << "a pick schedules the settings save";
 
   // A click away closes without a pick; a click on the list margin does nothing.
   open_popup({100, 100, 200, 30}, {"a"}, -1, [&](int i) { picks.push_back({i, g_ov}); }, 0, {});
