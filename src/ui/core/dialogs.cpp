@@ -30,6 +30,21 @@ std::string g_prob_title;
 std::vector<std::pair<std::string, std::string>> g_problems;
 float g_prob_scroll = 0;
 
+// The wrapped height of the open dialog's body, kept while text, size, width
+// and scale stay the same: each painting then lays the body out only once,
+// to draw it. One entry: one toolkit dialog is open at a time.
+struct BodyHeight {
+  std::string text;
+  float size = -1, width = -1, scale = -1, height = 0;
+};
+BodyHeight g_body;
+
+float body_height(const std::string& text, float size, float width) {
+  if (text != g_body.text || size != g_body.size || width != g_body.width || g_k != g_body.scale)
+    g_body = {text, size, width, g_k, gfx::wrapped_height(text, size, width)};
+  return g_body.height;
+}
+
 uint32_t dialog_border() { return theme::dark() ? 0xff4a4a4a : 0xffa8a8a8; }
 
 void open(Overlay ov) {
@@ -152,7 +167,7 @@ float problems_scroll() { return g_prob_scroll; }
 
 void draw_message() {
   shade();
-  const float th = gfx::wrapped_height(g_msg_text, 14, 516);
+  const float th = body_height(g_msg_text, 14, 516);
   const float w = std::min(g_W - 30, 560.f);
   const float h = std::min(th + 140, g_H - 40);
   const gfx::Rect r{std::round((g_W - w) / 2), std::round((g_H - h) / 2), w, h};
@@ -167,7 +182,7 @@ void draw_confirm() {
   shade();
   const uint32_t* pal = theme::colors();
   const ConfirmSpec& spec = g_confirm;
-  const float th = gfx::wrapped_height(spec.text, 14, 530);
+  const float th = body_height(spec.text, 14, 530);
   const size_t n = spec.items.size();
   const size_t m = std::min<size_t>(n, 8);
   const float lh = n == 0 ? 0 : 22.f * m + 20;
@@ -324,6 +339,7 @@ void reset_dialogs() {
   g_prob_title.clear();
   g_problems.clear();
   g_prob_scroll = 0;
+  g_body = BodyHeight{};
 }
 
 }  // namespace ui::core
