@@ -128,7 +128,7 @@ TEST_F(RingTest, TheSpinnerStepIsCappedAfterALongGap) {
 
 TEST_F(RingTest, WhileTheScanIsPausedTheRingStandsStillAndSaysSo) {
   // A walk slowed to 300 ms per folder stays running while the test looks.
-  setenv("QORB_SLOW_MS", "300", 1);
+  testing_support::ScopedEnv slow("QORB_SLOW_MS", "300");
   testing_support::TempDir dir;
   for (int i = 0; i < 5; ++i) testing_support::write_file(dir.at("d" + std::to_string(i) + "/f"), "x");
   scan::Options options;
@@ -144,7 +144,6 @@ TEST_F(RingTest, WhileTheScanIsPausedTheRingStandsStillAndSaysSo) {
   progress_ring(v1, 0, 0, 100, -1, "7", "files");
   scan::cancel();
   scan::join();
-  unsetenv("QORB_SLOW_MS");
   EXPECT_FLOAT_EQ(spin_of(v0), spin_of(v1));
   for (int i = 0; i < 72; ++i) EXPECT_EQ(v0.sprites[i].x, v1.sprites[i].x) << "ring time stood still";
   ASSERT_EQ(v1.texts.size(), 2u);
