@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fakes/platform_fake.h"
+#include "dialog_sheets.h"
 #include "gfx/gfx.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
@@ -248,7 +249,9 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (const Variant& v : variants) {
     struct Sheet { const char* name; void (*paint)(float, float); };
-    for (const Sheet& sh : {Sheet{"core", sheet_core}, Sheet{"widgets", sheet_widgets}}) {
+    for (const Sheet& sh : {Sheet{"core", sheet_core}, Sheet{"widgets", sheet_widgets}, Sheet{"values", sheet_values},
+                            Sheet{"message", sheet_message}, Sheet{"confirm", sheet_confirm},
+                            Sheet{"popup", sheet_popup}, Sheet{"problems", sheet_problems}}) {
       const char* name = sh.name;
       auto sheet = sh.paint;
       const std::string path = std::string(argv[1]) + "/" + name + "-" + v.name + ".png";

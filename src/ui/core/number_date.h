@@ -16,7 +16,9 @@
 namespace ui::core {
 
 // Text part id; the step buttons are id + "-" and id + "+". The value is
-// clamped to min..max; changed runs after every stored value.
+// clamped to min..max; changed runs after every stored value. value must stay
+// valid until the next painting of the layer (its edit and step callbacks
+// keep it), as a text field's string does.
 void number_field(const gfx::Rect& r, const std::string& id, double* value, double min, double max,
                   double step, int decimals, std::function<void()> changed);
 // Accepts YYYY-MM-DD and D.M.YYYY (local midnight); *value <= 0 shows empty.

@@ -7,6 +7,7 @@ void reset() {
   reset_fields();
   reset_edit_buffers();
   reset_scrollbars();
+  reset_dialogs();
 }
 
 }  // namespace ui::core

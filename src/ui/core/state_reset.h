@@ -13,6 +13,8 @@ void clear_fields(Layer layer);
 void reset_fields();
 // Drops every number/date edit buffer (number_date.cpp).
 void reset_edit_buffers();
+// Popup, message, confirmation and problems contents (dialogs.cpp).
+void reset_dialogs();
 // Empties the three scrollbar lists and ends a drag (scroll.cpp).
 void reset_scrollbars();
 

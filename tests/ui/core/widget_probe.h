@@ -17,14 +17,9 @@
 #include "i18n/theme.h"
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
+#include "hit_map.h"
 
 namespace probe {
-
-struct Box {
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  float cx() const { return (x0 + x1) / 2; }
-  float cy() const { return (y0 + y1) / 2; }
-};
 
 // One canvas of w x h logical units at a device scale; paint() runs the
 // painting protocol for one layer.
@@ -53,24 +48,14 @@ struct Probe {
   void base(const std::function<void()>& draw) { paint(ui::core::Layer::base, draw); }
   void over(const std::function<void()>& draw) { paint(ui::core::Layer::overlay, draw); }
 
-  // Every id's bounding box, from hit_at on a 2-unit grid.
-  std::map<std::string, Box> hit_map() const {
-    std::map<std::string, Box> m;
-    for (float y = 1; y < h; y += 2)
-      for (float x = 1; x < w; x += 2)
-        if (const ui::core::Hit* hit = ui::core::hit_at(x, y)) {
-          Box& b = m[hit->id];
-          b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
-          b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
-        }
-    return m;
-  }
+  // Every id's bounding box (ids of blockers left out).
+  std::map<std::string, gfx::Rect> hit_map() const { return uicore_test::hit_map(w, h); }
   bool has(const std::string& id) const { return hit_map().count(id) != 0; }
-  Box box(const std::string& id) const {
+  gfx::Rect box(const std::string& id) const {
     auto m = hit_map();
     auto it = m.find(id);
     EXPECT_NE(it, m.end()) << "no region " << id;
-    return it == m.end() ? Box{} : it->second;
+    return it == m.end() ? gfx::Rect{} : it->second;
   }
 
   // A left press at (x, y) as the frame dispatches it: the text focus drops
@@ -90,8 +75,8 @@ struct Probe {
   }
   // Presses the centre of id's region.
   void click(const std::string& id) {
-    Box b = box(id);
-    press(b.cx(), b.cy());
+    gfx::Rect b = box(id);
+    press(b.x + b.w / 2, b.y + b.h / 2);
   }
 
   // The pixel at logical (x, y), premultiplied 0xAARRGGBB.

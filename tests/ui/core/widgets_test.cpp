@@ -137,7 +137,7 @@ TEST_F(WidgetsTest, SegmentedIdsClicksAndBadSelection) {
   p.base([&] { segmented(r, "seg", {"One", "Two", "Three"}, 1, [&](int i) { picked.push_back(i); }, 12); });
   auto m = p.hit_map();
   ASSERT_TRUE(m.count("seg#0") && m.count("seg#1") && m.count("seg#2"));
-  EXPECT_NEAR(m["seg#2"].x0, 210, 2);
+  EXPECT_NEAR(m["seg#2"].x, 210, 2);
   p.click("seg#2");
   p.click("seg#0");
   EXPECT_EQ(picked, (std::vector<int>{2, 0}));
