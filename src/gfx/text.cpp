@@ -54,11 +54,17 @@ struct LayoutKeyHash {
   }
 };
 constexpr size_t kLayoutCacheMax = 2048;
+// Longer texts (a long field, a prefix loop over one) are laid out per call
+// in one scratch slot, so they neither fill the cache nor flush it.
+constexpr size_t kCachedTextMax = 512;
 std::unordered_map<LayoutKey, PangoLayout*, LayoutKeyHash> g_layouts;
+PangoLayout* g_scratch = nullptr;
 
 void drop_layouts() {
   for (auto& [key, l] : g_layouts) g_object_unref(l);
   g_layouts.clear();
+  if (g_scratch) g_object_unref(g_scratch);
+  g_scratch = nullptr;
 }
 
 uint64_t font_key(float size, bool bold) {
@@ -159,7 +165,8 @@ int pango_units(float v) { return static_cast<int>(v * PANGO_SCALE); }
 
 // The cached single-line layout of text, on the drawing context when one is
 // set (else the measuring one), shortened to width at where when width >= 0.
-// Owned by the cache; valid until the next call. Null without a context.
+// Owned by the cache (or the scratch slot); valid until the next call. Null
+// without a context.
 PangoLayout* line_layout(const std::string& text, float size, bool bold, float width, int where) {
   cairo_t* cr = internal::current();
   const bool measure = cr == nullptr;
@@ -177,6 +184,11 @@ PangoLayout* line_layout(const std::string& text, float size, bool bold, float w
     pango_layout_set_ellipsize(l, where == at_start    ? PANGO_ELLIPSIZE_START
                                   : where == in_middle ? PANGO_ELLIPSIZE_MIDDLE
                                                        : PANGO_ELLIPSIZE_END);
+  }
+  if (key.text.size() > kCachedTextMax) {
+    if (g_scratch) g_object_unref(g_scratch);
+    g_scratch = l;
+    return l;
   }
   if (g_layouts.size() >= kLayoutCacheMax) drop_layouts();
   g_layouts.emplace(std::move(key), l);

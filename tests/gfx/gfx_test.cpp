@@ -493,6 +493,21 @@ TEST(GfxText, ALabelMeasuredDrawnAndRepaintedIsLaidOutOnce) {
   }
 }
 
+TEST(GfxText, LongTextsAreLaidOutPerCallAndLeaveTheCacheAlone) {
+  Canvas c(400, 40);
+  const std::string label = "Ordner";
+  gfx::text_width(label, 12, false);
+  const std::string long_text(600, 'x');
+  uint64_t before = gfx::layouts_made();
+  const float w = gfx::text_width(long_text, 12, false);
+  EXPECT_EQ(gfx::text_width(long_text, 12, false), w);
+  EXPECT_EQ(gfx::layouts_made() - before, 2u);
+  // The short label measured before is still cached.
+  before = gfx::layouts_made();
+  gfx::text({0, 0, 400, 40}, label, 12, 0xff000000, gfx::left, false, true);
+  EXPECT_EQ(gfx::layouts_made(), before);
+}
+
 TEST(GfxText, CachedLayoutsFollowTheContextTheyAreDrawnOn) {
   // The same text on a scaled transform and back: the cached layout is laid
   // out again for each, and pixels match a fresh drawing.
