@@ -1,8 +1,13 @@
 // Text half of gfx: the font cache, Pango layouts, drawing and measuring.
 // Layouts are made per call; text drawn in layers and tiles is sized in
 // logical units whatever the device scale, because the font size is absolute
-// in user space. Single-line widths are cached, so a widget that measures
-// its label before drawing it lays the text out once per painting.
+// in user space. Single-line layouts (plain and ellipsized) are kept in a
+// cache on two shared Pango contexts, one for drawing and one for
+// measuring: a label measured and then drawn is laid out once, and a repaint
+// of unchanged text lays out nothing. The drawing context is brought up to
+// date with the cairo context before each use; Pango re-lays out a cached
+// layout by itself when its context changed (another scale or transform).
+// Wrapped text is laid out per call.
 // Pango takes only valid UTF-8: every call passes its text through
 // valid_text first, so outside names with bad bytes show U+FFFD.
 #include <pango/pangocairo.h>
@@ -23,23 +28,44 @@ PangoContext* g_measure = nullptr;
 // Key: (size x 100, truncated) x 2 + (1 when bold).
 std::unordered_map<uint64_t, PangoFontDescription*> g_fonts;
 
-// Single-line widths by text, font and device scale of the measuring
-// context (0 for the measuring context itself). Emptied when it grows past
-// kWidthCacheMax, so a long session cannot grow it without bound.
-struct WidthKey {
+// Drawing context shared by every layout drawn; updated from the cairo
+// context before each use.
+PangoContext* g_draw = nullptr;
+uint64_t g_layouts_made = 0;
+
+// Single-line layouts by text, font, ellipsis width (-1 for none) and
+// context. Emptied when it grows past kLayoutCacheMax, so a long session
+// cannot grow it without bound.
+struct LayoutKey {
   std::string text;
   uint64_t font;
-  double scale;
-  bool operator==(const WidthKey&) const = default;
+  int width;
+  int where;
+  bool measure;
+  bool operator==(const LayoutKey&) const = default;
 };
-struct WidthKeyHash {
-  size_t operator()(const WidthKey& k) const {
-    return std::hash<std::string_view>()(k.text) ^ (k.font * 0x9e3779b97f4a7c15ull) ^
-           std::hash<double>()(k.scale);
+struct LayoutKeyHash {
+  size_t operator()(const LayoutKey& k) const {
+    size_t h = std::hash<std::string_view>()(k.text);
+    for (uint64_t v : {k.font, static_cast<uint64_t>(k.width), static_cast<uint64_t>(k.where),
+                       static_cast<uint64_t>(k.measure)})
+      h = (h ^ v) * 0x100000001b3ull;
+    return h;
   }
 };
-constexpr size_t kWidthCacheMax = 8192;
-std::unordered_map<WidthKey, float, WidthKeyHash> g_widths;
+constexpr size_t kLayoutCacheMax = 2048;
+// Longer texts (a long field, a prefix loop over one) are laid out per call
+// in one scratch slot, so they neither fill the cache nor flush it.
+constexpr size_t kCachedTextMax = 512;
+std::unordered_map<LayoutKey, PangoLayout*, LayoutKeyHash> g_layouts;
+PangoLayout* g_scratch = nullptr;
+
+void drop_layouts() {
+  for (auto& [key, l] : g_layouts) g_object_unref(l);
+  g_layouts.clear();
+  if (g_scratch) g_object_unref(g_scratch);
+  g_scratch = nullptr;
+}
 
 uint64_t font_key(float size, bool bold) {
   // A negative or NaN size must not reach the unsigned conversion.
@@ -121,9 +147,12 @@ PangoLayout* make_layout(bool measure, const std::string& raw, float size, bool 
   if (measure) {
     if (g_measure) l = pango_layout_new(g_measure);
   } else if (cairo_t* cr = internal::current()) {
-    l = pango_cairo_create_layout(cr);
+    if (!g_draw) g_draw = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    pango_cairo_update_context(cr, g_draw);
+    l = pango_layout_new(g_draw);
   }
   if (!l) return nullptr;
+  ++g_layouts_made;
   pango_layout_set_font_description(l, font_for(size, bold));
   if (markup)
     pango_layout_set_markup(l, text.data(), static_cast<int>(text.size()));
@@ -133,6 +162,44 @@ PangoLayout* make_layout(bool measure, const std::string& raw, float size, bool 
 }
 
 int pango_units(float v) { return static_cast<int>(v * PANGO_SCALE); }
+
+// The cached single-line layout of text, on the drawing context when one is
+// set (else the measuring one), shortened to width at where when width >= 0.
+// Owned by the cache (or the scratch slot); valid until the next call. Null
+// without a context.
+PangoLayout* line_layout(const std::string& text, float size, bool bold, float width, int where) {
+  cairo_t* cr = internal::current();
+  const bool measure = cr == nullptr;
+  LayoutKey key{text, font_key(size, bold), width < 0 ? -1 : pango_units(width), width < 0 ? 0 : where, measure};
+  auto it = g_layouts.find(key);
+  if (it != g_layouts.end()) {
+    if (cr) pango_cairo_update_context(cr, g_draw);
+    return it->second;
+  }
+  PangoLayout* l = make_layout(measure, text, size, bold, false);
+  if (!l) return nullptr;
+  pango_layout_set_single_paragraph_mode(l, TRUE);
+  if (width >= 0) {
+    pango_layout_set_width(l, key.width);
+    pango_layout_set_ellipsize(l, where == at_start    ? PANGO_ELLIPSIZE_START
+                                  : where == in_middle ? PANGO_ELLIPSIZE_MIDDLE
+                                                       : PANGO_ELLIPSIZE_END);
+  }
+  if (key.text.size() > kCachedTextMax) {
+    if (g_scratch) g_object_unref(g_scratch);
+    g_scratch = l;
+    return l;
+  }
+  if (g_layouts.size() >= kLayoutCacheMax) drop_layouts();
+  g_layouts.emplace(std::move(key), l);
+  return l;
+}
+
+float line_width(PangoLayout* l) {
+  int w = 0, h = 0;
+  pango_layout_get_size(l, &w, &h);
+  return static_cast<float>(w) / PANGO_SCALE;
+}
 
 PangoAlignment pango_align(int align) {
   if (align == center) return PANGO_ALIGN_CENTER;
@@ -195,7 +262,9 @@ namespace internal {
 void release_text() {
   for (auto& [key, d] : g_fonts) pango_font_description_free(d);
   g_fonts.clear();
-  g_widths.clear();
+  drop_layouts();
+  if (g_draw) g_object_unref(g_draw);
+  g_draw = nullptr;
   if (g_measure) g_object_unref(g_measure);
   g_measure = nullptr;
 }
@@ -212,28 +281,22 @@ bool init(void*) {
 
 void text(const Rect& r, const std::string& s, float size, uint32_t color, int align, bool bold,
           bool vcenter) {
-  if (s.empty()) return;
-  PangoLayout* l = make_layout(false, s, size, bold, false);
+  if (s.empty() || !internal::current()) return;
+  PangoLayout* l = line_layout(s, size, bold, -1, 0);
   if (!l) return;
-  pango_layout_set_single_paragraph_mode(l, TRUE);
   internal::set_color(internal::current(), color);
   show_line(l, r, align, vcenter);
-  g_object_unref(l);
 }
 
 void text_ellipsized(const Rect& r, const std::string& s, float size, uint32_t color, int align, bool bold,
                      int where) {
-  if (s.empty() || r.w <= 4) return;
-  PangoLayout* l = make_layout(false, s, size, bold, false);
+  if (s.empty() || r.w <= 4 || !internal::current()) return;
+  // Text that fits is drawn from the plain layout its measuring already made.
+  PangoLayout* l = line_layout(s, size, bold, -1, 0);
+  if (l && line_width(l) > r.w) l = line_layout(s, size, bold, r.w, where);
   if (!l) return;
-  pango_layout_set_single_paragraph_mode(l, TRUE);
-  pango_layout_set_width(l, pango_units(r.w));
-  pango_layout_set_ellipsize(l, where == at_start    ? PANGO_ELLIPSIZE_START
-                                : where == in_middle ? PANGO_ELLIPSIZE_MIDDLE
-                                                     : PANGO_ELLIPSIZE_END);
   internal::set_color(internal::current(), color);
   show_line(l, r, align, true);
-  g_object_unref(l);
 }
 
 float text_wrapped(const Rect& r, const std::string& s, float size, uint32_t color, int align) {
@@ -284,24 +347,11 @@ float wrapped_height_markup(const std::string& markup, float size, float width, 
 
 float text_width(const std::string& s, float size, bool bold) {
   if (s.empty()) return 0;
-  cairo_t* cr = internal::current();
-  if (!cr && !g_measure) return 0;
-  double scale = 0, unused = 0;
-  if (cr) cairo_surface_get_device_scale(cairo_get_target(cr), &scale, &unused);
-  WidthKey key{s, font_key(size, bold), scale};
-  auto it = g_widths.find(key);
-  if (it != g_widths.end()) return it->second;
-  PangoLayout* l = make_layout(cr == nullptr, s, size, bold, false);
-  if (!l) return 0;
-  pango_layout_set_single_paragraph_mode(l, TRUE);
-  int w = 0, h = 0;
-  pango_layout_get_size(l, &w, &h);
-  g_object_unref(l);
-  const float width = static_cast<float>(w) / PANGO_SCALE;
-  if (g_widths.size() >= kWidthCacheMax) g_widths.clear();
-  g_widths.emplace(std::move(key), width);
-  return width;
+  PangoLayout* l = line_layout(s, size, bold, -1, 0);
+  return l ? line_width(l) : 0;
 }
+
+uint64_t layouts_made() { return g_layouts_made; }
 
 int fit_chars(const std::string& s, float size, float width) {
   size_t n = s.size();

@@ -474,14 +474,54 @@ TEST(GfxText, BadUtf8IsShownWithReplacementCharactersAndNeverReachesPango) {
   EXPECT_EQ(g_pango_warnings, 0);
 }
 
-TEST(GfxText, CachedWidthsMatchFreshOnesPerDeviceScale) {
+TEST(GfxText, ALabelMeasuredDrawnAndRepaintedIsLaidOutOnce) {
   for (double scale : {1.0, 2.0}) {
-    Canvas c(10, 10, scale);
-    const float first = gfx::text_width("Zwischenspeicher", 13, true);
-    EXPECT_EQ(gfx::text_width("Zwischenspeicher", 13, true), first);
-    EXPECT_NE(gfx::text_width("Zwischenspeicher", 13, false), first);
-    EXPECT_NE(gfx::text_width("Zwischenspeicher", 14, true), first);
+    Canvas c(400, 40, scale);
+    const std::string s = "Zwischenspeicher " + std::to_string(scale);
+    const uint64_t before = gfx::layouts_made();
+    const float w = gfx::text_width(s, 13, true);
+    gfx::text({0, 0, 400, 40}, s, 13, 0xff000000, gfx::left, true, true);
+    gfx::text_ellipsized({0, 0, 300, 40}, s, 13, 0xff000000, gfx::left, true, gfx::at_end);  // fits
+    EXPECT_EQ(gfx::text_width(s, 13, true), w);
+    EXPECT_EQ(gfx::layouts_made() - before, 1u);
+    // Shortened, it needs a layout of its own, once.
+    gfx::text_ellipsized({0, 0, 50, 40}, s, 13, 0xff000000, gfx::left, true, gfx::at_end);
+    gfx::text_ellipsized({0, 0, 50, 40}, s, 13, 0xff000000, gfx::left, true, gfx::at_end);
+    EXPECT_EQ(gfx::layouts_made() - before, 2u);
+    EXPECT_NE(gfx::text_width(s, 13, false), w);
+    EXPECT_NE(gfx::text_width(s, 14, true), w);
   }
+}
+
+TEST(GfxText, LongTextsAreLaidOutPerCallAndLeaveTheCacheAlone) {
+  Canvas c(400, 40);
+  const std::string label = "Ordner";
+  gfx::text_width(label, 12, false);
+  const std::string long_text(600, 'x');
+  uint64_t before = gfx::layouts_made();
+  const float w = gfx::text_width(long_text, 12, false);
+  EXPECT_EQ(gfx::text_width(long_text, 12, false), w);
+  EXPECT_EQ(gfx::layouts_made() - before, 2u);
+  // The short label measured before is still cached.
+  before = gfx::layouts_made();
+  gfx::text({0, 0, 400, 40}, label, 12, 0xff000000, gfx::left, false, true);
+  EXPECT_EQ(gfx::layouts_made(), before);
+}
+
+TEST(GfxText, CachedLayoutsFollowTheContextTheyAreDrawnOn) {
+  // The same text on a scaled transform and back: the cached layout is laid
+  // out again for each, and pixels match a fresh drawing.
+  auto ink = [](float scale) {
+    Canvas c(400, 80);
+    gfx::push_translate(0, 0, scale);
+    gfx::text({0, 0, 200, 40}, "Gleich bleibt gleich", 14, 0xff000000, gfx::left, false, true);
+    gfx::pop_translate();
+    return c.coverage(0, 0, 400, 80);
+  };
+  const double one = ink(1), two = ink(2);
+  EXPECT_NEAR(two / one, 4, 0.4);
+  EXPECT_NEAR(ink(1), one, 0.01);
+  EXPECT_NEAR(ink(2), two, 0.01);
 }
 
 TEST(GfxText, MeasuringWorksWithoutADrawingContextOnlyAfterInit) {

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <string>
 
+#include "i18n/i18n.h"
 #include "i18n/theme.h"
+#include "search/job.h"
+#include "support/temp_dir.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
 
@@ -121,6 +124,32 @@ TEST_F(RingTest, TheSpinnerStepIsCappedAfterALongGap) {
     const float k = (s.alpha - 0.35f) / 0.65f;
     EXPECT_EQ(s.color, theme::mix(track(), accent(), k)) << i;
   }
+}
+
+TEST_F(RingTest, WhileTheScanIsPausedTheRingStandsStillAndSaysSo) {
+  // A walk slowed to 300 ms per folder stays running while the test looks.
+  testing_support::ScopedEnv slow("QORB_SLOW_MS", "300");
+  testing_support::TempDir dir;
+  for (int i = 0; i < 5; ++i) testing_support::write_file(dir.at("d" + std::to_string(i) + "/f"), "x");
+  scan::Options options;
+  options.roots = {dir.path()};
+  options.mode = 1;
+  ASSERT_TRUE(scan::start(options));
+  scan::set_paused(true);
+  ASSERT_TRUE(scan::paused());
+  ui::LiveView v0, v1;
+  g_now = 900000;
+  progress_ring(v0, 0, 0, 100, -1, "7", "files");
+  g_now += 1000;
+  progress_ring(v1, 0, 0, 100, -1, "7", "files");
+  scan::cancel();
+  scan::join();
+  EXPECT_FLOAT_EQ(spin_of(v0), spin_of(v1));
+  for (int i = 0; i < 72; ++i) EXPECT_EQ(v0.sprites[i].x, v1.sprites[i].x) << "ring time stood still";
+  ASSERT_EQ(v1.texts.size(), 2u);
+  std::string small;
+  for (const std::string& g : v1.texts[1].glyphs) small += g;
+  EXPECT_EQ(small, i18n::T("scan.paused"));
 }
 
 TEST_F(RingTest, TextsAreSizedByTheRadiusAndCentred) {

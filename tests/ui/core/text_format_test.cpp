@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "i18n/i18n.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,26 +20,7 @@ const std::string kFsi = "\xE2\x81\xA8", kPdi = "\xE2\x81\xA9";
 const std::string kNnbsp = "\xE2\x80\xAF";
 const std::string kRepl = "\xEF\xBF\xBD";
 
-struct EnvGuard {
-  std::string name;
-  std::string old;
-  bool had;
-  EnvGuard(const char* n, const char* value) : name(n) {
-    const char* v = std::getenv(n);
-    had = v != nullptr;
-    if (had) old = v;
-    if (value)
-      setenv(n, value, 1);
-    else
-      unsetenv(n);
-  }
-  ~EnvGuard() {
-    if (had)
-      setenv(name.c_str(), old.c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-};
+using EnvGuard = testing_support::ScopedEnv;
 
 struct TextFormat : ::testing::Test {
   EnvGuard snap{"SNAP_REAL_HOME", nullptr};

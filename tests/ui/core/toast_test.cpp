@@ -175,13 +175,12 @@ TEST_F(ToastTest, ASecondFollowUpReplacesTheFirst) {
 
 TEST_F(ToastTest, OpenJournalShowsTheHistoryFromItsTop) {
   testing_support::TempDir dir;
-  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  testing_support::ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
   ui::g_list_scroll = 250;
   open_journal();
   EXPECT_EQ(g_ov, Overlay::journal);
   EXPECT_EQ(ui::g_list_scroll, 0);
   EXPECT_TRUE(g_dirty);
-  unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(ToastTest, NeedsShapingFindsComplexScriptsOnly) {

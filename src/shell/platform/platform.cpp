@@ -1,5 +1,5 @@
-// Stand-in for the window shell's platform services until the shell lands,
-// so the program and its tests link: a monotonic clock and nothing else.
+// Stand-in for the window shell's platform services, so the program and
+// its tests link until the shell's real services replace this file.
 #include "shell/platform.h"
 
 #include <chrono>
