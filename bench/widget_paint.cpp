@@ -2,8 +2,13 @@
 // (one focused) and a 30-row list, as the frame paints them: clear the
 // layer's regions, paint every widget, register every region. Prints the
 // mean, 95th percentile and worst time per repaint at device scale 1 and 2.
+// Also counts the Pango layouts each repaint builds (every layout, for
+// drawing or measuring, goes through pango_layout_new, which this program
+// wraps), next to the number of text pieces the widgets draw.
 // Usage: bench_widget_paint [--frames N] [--png PATH]  (PATH: the scale-1 frame)
 #include <cairo.h>
+#include <dlfcn.h>
+#include <pango/pango.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,9 +27,24 @@
 #include "ui/core/text_format.h"
 #include "ui/core/widgets.h"
 
+// Layouts built since start; the wrapper forwards to Pango's own function.
+static long g_layouts = 0;
+
+extern "C" PangoLayout* pango_layout_new(PangoContext* context) {
+  using Fn = PangoLayout* (*)(PangoContext*);
+  static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "pango_layout_new"));
+  ++g_layouts;
+  return real(context);
+}
+
 namespace {
 
 using namespace ui::core;
+
+// Text pieces one repaint draws: a label per button and field (text or
+// placeholder), and per visible list row the highlighted and the plain part
+// of the name, the path and the size.
+int g_pieces = 0;
 
 struct Screen {
   std::vector<std::string> fields;
@@ -70,6 +90,7 @@ void paint(Screen& s) {
   }
   gfx::pop_clip();
   pop_hit_clip();
+  g_pieces = 40 + 10 + 4 * static_cast<int>((list.h - 4 + 23) / 24);
 }
 
 void run(double scale, int frames, const char* png) {
@@ -91,6 +112,7 @@ void run(double scale, int frames, const char* png) {
   set_hover_from_mouse();
 
   std::vector<double> ms;
+  const long layouts0 = g_layouts;
   for (int i = 0; i < frames; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     paint(s);
@@ -102,6 +124,8 @@ void run(double scale, int frames, const char* png) {
   for (double v : ms) sum += v;
   std::printf("scale %.0f (%dx%d): %d repaints, mean %.2f ms, p95 %.2f ms, max %.2f ms\n", scale, w, h,
               frames, sum / frames, ms[static_cast<size_t>(frames * 0.95)], ms.back());
+  std::printf("  Pango layouts per repaint: %.1f for %d text pieces\n",
+              static_cast<double>(g_layouts - layouts0) / frames, g_pieces);
   if (png) cairo_surface_write_to_png(surface, png);
   gfx::set_context(nullptr);
   cairo_destroy(cr);
