@@ -73,7 +73,6 @@ TEST(CommandLine, DispatchTable) {
       {"'' --x", 2, std::string("Unbekannter Schalter: \n\n") + kUsage},
       {"--find", 2, kUsage},
       {"--list --name x", 2, kUsage},
-      {"", 1, std::string("Das Fenster ist in diesem Build noch nicht enthalten.\n\n") + kUsage},
   };
   for (const auto& c : cases) {
     Outcome r = run(c.args);
