@@ -15,6 +15,21 @@ pid=
 export HOME=$T/home XDG_CONFIG_HOME=$T/cfg XDG_RUNTIME_DIR=$T/run TZ=UTC QORB_LANG=en \
        QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target
 export LSAN_OPTIONS=suppressions=$here/lsan_window.supp:print_suppressions=0
+# SDL loads the X11 and GL libraries itself and unloads them at exit, so the
+# leak checker could no longer name (and suppress) what they keep. Loaded up
+# front they stay; the sanitizer's own library must come first.
+preload=
+asan=$(ldd "$bin" | awk '/libasan/ {print $3}')
+if [[ -n "$asan" ]]; then
+  preload=$asan
+  for lib in libX11.so.6 libXext.so.6 libXcursor.so.1 libXi.so.6 libXrandr.so.2 libXss.so.1 libXfixes.so.3 \
+             libGL.so.1 libGLX_mesa.so.0 dri/swrast_dri.so; do
+    path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
+    [[ -z "$path" && -e /usr/lib/x86_64-linux-gnu/$lib ]] && path=/usr/lib/x86_64-linux-gnu/$lib
+    [[ -n "$path" ]] && preload+=" $path"
+  done
+fi
+
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 log=$XDG_CONFIG_HOME/Pallmoor/Pallmoor.log
 failures=0
@@ -35,7 +50,7 @@ wait_log() {
 }
 
 start() {
-  env "$@" "$bin" 2>"$T/stderr" &
+  env ${preload:+LD_PRELOAD="$preload"} "$@" "$bin" 2>"$T/stderr" &
   pid=$!
   wait_log "Erstes Bild nach " 30 || { cat "$T/stderr" >&2; return 1; }
   wid=$(xdotool search --sync --limit 1 --name '^Pallmoor$')
@@ -105,7 +120,7 @@ case $case_name in
     stop INT
     ;;
   no-display)
-    env -u DISPLAY SDL_VIDEODRIVER=nonexistent "$bin" 2>"$T/stderr"
+    env -u DISPLAY ${preload:+LD_PRELOAD="$preload"} SDL_VIDEODRIVER=nonexistent "$bin" 2>"$T/stderr"
     rc=$?
     check "exit code $rc" [ $rc -eq 1 ]
     logged "SDL_Init: " || fail "no SDL_Init line"
