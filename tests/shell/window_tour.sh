@@ -132,11 +132,13 @@ case $case_name in
     xdotool windowfocus --sync "$wid"
     xdotool key a F2 Escape
     xdotool type 'xy'
+    xdotool key period
     wait_log "KEY 97 rep 0"
     wait_log "KEY 0 rep 0"        # F2: logged, reaches nothing
     wait_log "KEY 256 rep 0"
     wait_log "TEXT x"
     wait_log "TEXT y"
+    wait_log "TEXT ."             # an unmapped key's text still arrives
     wait_log "Bildzeit nur GPU: Mittel " 20
     wait_log "(120 Bilder)"
     stop TERM

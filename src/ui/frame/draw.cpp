@@ -1,6 +1,9 @@
 // Painting the two layers. Until the header, the status line and the screens
 // land, the base layer is the plain window background.
+#include <algorithm>
+
 #include "i18n/theme.h"
+#include "ops/plan.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
 #include "ui/core/toast.h"
@@ -22,6 +25,11 @@ bool is_common_overlay(core::Overlay ov) {
 
 gfx::Rect content_rect() { return g_content; }
 
+gfx::Rect action_card_rect() {
+  const float cw = std::min(g_content.w - 40, 620.0f);
+  return {g_content.x + (g_content.w - cw) / 2, g_content.y + g_content.h - 150, cw, 62};
+}
+
 void draw_base(int w, int h) {
   core::g_W = static_cast<float>(w);
   core::g_H = static_cast<float>(h);
@@ -30,6 +38,13 @@ void draw_base(int w, int h) {
   g_content = {0, kHeaderH, core::g_W, core::g_H - kHeaderH - kStatusH};
   gfx::fill_rect({0, 0, core::g_W, core::g_H}, theme::colors()[0]);
   core::draw_toast();
+  if (ops::running()) {
+    // The card itself is live content; its clicks are handled here.
+    const gfx::Rect card = action_card_rect();
+    core::block(card);
+    core::add_hit({card.x + card.w - 150, card.y + 8, 30, 30}, "op.pause", [] { ops::set_paused(!ops::paused()); },
+                  Cursor::hand);
+  }
 }
 
 bool draw_overlay(int w, int h) {

@@ -176,9 +176,7 @@ LiveView live_view() {
     case 2: core::jobsui::live(view); break;
     default: break;  // the regex tester has no live content
   }
-  const gfx::Rect c = content_rect();
-  const float cw = std::min(c.w - 40, 620.0f);
-  core::draw_action_progress(view, {c.x + (c.w - cw) / 2, c.y + c.h - 150, cw, 62});
+  core::draw_action_progress(view, action_card_rect());
   return view;
 }
 
