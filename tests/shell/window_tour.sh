@@ -92,6 +92,8 @@ only_colour() {
 
 case $case_name in
   opens)
+    # Under another file name, so the class cannot come from the name.
+    cp "$bin" "$T/renamed" && bin=$T/renamed
     start
     check "geometry $(geometry)" [ "$(geometry)" == "410 179 1100 681 " ]
     check "WM_CLASS" grep -q '"pallmoor", "pallmoor"' <(xprop -id "$wid" WM_CLASS)
