@@ -204,6 +204,14 @@ bool init_video() {
     logger::error(std::string("SDL_Init: ") + SDL_GetError());
     return false;
   }
+  // SDL's own choice may be a driver that shows nothing: the window would run
+  // unseen until killed. Only a user who asks for one gets it.
+  const std::string chosen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driver && (chosen == "offscreen" || chosen == "dummy")) {
+    logger::error("SDL_Init: kein Bildschirm erreichbar (Videotreiber " + chosen + ")");
+    SDL_Quit();
+    return false;
+  }
   return true;
 }
 

@@ -128,6 +128,12 @@ case $case_name in
     logged "SDL_Init: " || fail "no SDL_Init line"
     check "settings saved" [ -s "$XDG_CONFIG_HOME/Pallmoor/settings.dat" ]
     [[ $(tail -n 1 "$log" | cut -c 16-) == "Beendet" ]] || fail "last line: $(tail -n 1 "$log")"
+    # A display that does not answer: X11 is tried first, then SDL's choice.
+    env ${preload:+LD_PRELOAD="$preload"} DISPLAY=:9876 WAYLAND_DISPLAY=none "$bin" 2>"$T/stderr"
+    rc=$?
+    check "exit code $rc with a dead display" [ $rc -eq 1 ]
+    logged "X11 nicht erreichbar (" || fail "no X11 warning"
+    [[ $(tail -n 1 "$log" | cut -c 16-) == "Beendet" ]] || fail "last line: $(tail -n 1 "$log")"
     ;;
   keys-and-perf)
     start QORB_PERF=1 QORB_DEBUG_KEYS=1
