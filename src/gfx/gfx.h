@@ -148,6 +148,21 @@ int fit_chars(const std::string& text, float size, float width);
 
 // ---- images ----------------------------------------------------------------
 
+// A CPU picture of w x h device pixels (premultiplied ARGB32, native byte
+// order), drawn in logical units at a device scale: the window's layers and
+// cached textures are painted into these.
+struct Image;
+// Null when the pixels cannot be had (w or h below 1, no memory).
+Image* image_new(int w, int h, double scale);
+// Null allowed.
+void image_free(Image* img);
+// Clears img to transparent and runs paint with img as the drawing context;
+// the context is none afterwards.
+void image_paint(Image* img, const std::function<void()>& paint);
+// The pixels as painted; *stride gets the bytes per row. Valid until the next
+// paint or image_free.
+const uint32_t* image_pixels(const Image* img, int* stride);
+
 // Draws an in-memory PNG scaled into r. Decoded once per data address and kept
 // until shutdown, so the bytes must stay at that address; a PNG that cannot
 // be decoded draws nothing.
