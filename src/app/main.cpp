@@ -4,10 +4,14 @@
 
 #include "app/cli.h"
 #include "base/crash_handler.h"
+#include "ops/plan.h"
 
 int main(int argc, char** argv) {
   // First of all, so a crash in any mode leaves a report.
   crash_handler::install();
   std::vector<std::string> args(argv + 1, argv + argc);
-  return cli::dispatch(args);
+  int rc = cli::dispatch(args);
+  // In order, before static destruction takes the modules a run still uses.
+  ops::shutdown();
+  return rc;
 }

@@ -100,13 +100,7 @@ TEST(Crash, AMoveKilledPartWayLeavesEveryFileOnceAndTheJournalSaysWhere) {
     p.dest = s.at("dest");
     for (int i = 0; i < kFiles; ++i) {
       write_file(s.at("src/" + name_of(i)), content_of(i));
-      fsops::Entry e;
-      fsops::stat_path(s.at("src/" + name_of(i)), &e);
-      ops::Item it;
-      it.path = s.at("src/" + name_of(i));
-      it.size = e.size;
-      it.mtime = e.mtime;
-      p.items.push_back(it);
+      p.items.push_back(ops_fixture::file_item(s.at("src/" + name_of(i))));
     }
     run_in_child(k, k.kill_at < 0 ? 100 : 0, [&](ops::Ctx& ctx) {
       ops::Report r;
@@ -154,10 +148,7 @@ ops::Plan swap_plan(const Sandbox& s) {
   p.kind = ops::Kind::rename;
   for (int i = 0; i < kFiles; ++i) {
     write_file(s.at("d/" + name_of(i)), content_of(i));
-    ops::Item it;
-    it.path = s.at("d/" + name_of(i));
-    it.target = s.at("d/" + name_of(i ^ 1));
-    p.items.push_back(it);
+    p.items.push_back(ops_fixture::rename_item(s.at("d/" + name_of(i)), s.at("d/" + name_of(i ^ 1))));
   }
   return p;
 }

@@ -172,12 +172,7 @@ TEST(Journal, UndoingAMoveRestoresWhatItCanAndRefusesAnOccupiedPlace) {
   p.kind = ops::Kind::move;
   p.dest = s.at("dest");
   for (const char* rel : {"one.txt", "deep/two.txt"}) {
-    fsops::Entry e;
-    fsops::stat_path(s.at("src/") + rel, &e);
-    ops::Item it;
-    it.path = s.at("src/") + rel;
-    it.size = e.size;
-    it.mtime = e.mtime;
+    ops::Item it = ops_fixture::file_item(s.at("src/") + rel);
     it.rel = rel;
     p.items.push_back(it);
   }

@@ -18,7 +18,9 @@
 
 namespace {
 
+using ops_fixture::file_item;
 using ops_fixture::names_in;
+using ops_fixture::rename_item;
 using ops_fixture::Sandbox;
 using testing_support::exists;
 using testing_support::in_child_as_nobody;
@@ -33,22 +35,10 @@ struct stat lstat_of(const std::string& p) {
   return st;
 }
 
-// A file item as a search would have found it just now.
-ops::Item file_item(const std::string& path, const std::string& keep = "") {
-  fsops::Entry e;
-  EXPECT_TRUE(fsops::stat_path(path, &e)) << path;
-  ops::Item it;
-  it.path = path;
-  it.size = e.size;
-  it.mtime = e.mtime;
-  it.keep = keep;
-  it.rel = fsops::base(path);
-  return it;
-}
-
 ops::Item dir_item(const std::string& path, bool tree) {
   ops::Item it;
   it.path = path;
+  it.seen = ops_fixture::seen_now(path);
   it.is_dir = 1;
   it.tree = tree ? 1 : 0;
   it.rel = fsops::base(path);
@@ -107,8 +97,7 @@ TEST(RunPlan, AFileChangedOrGoneSincePlanningIsSkippedAndLeftAlone) {
        "keep", "err.keep_missing"},
       {"kept copy is the item", [](Sandbox&) {}, "dup", "err.keep_missing"},
       {"kept copy is the item through a linked folder", [](Sandbox&) {}, "linked/dup", "err.keep_missing"},
-      {"kept copy is another hard link of the item",
-       [](Sandbox& s) { ASSERT_EQ(::link(s.at("dup").c_str(), s.at("hard").c_str()), 0); }, "hard", ""},
+      {"kept copy is another hard link of the item", [](Sandbox&) {}, "hard", ""},
   };
   for (ops::Kind kind : {ops::Kind::remove, ops::Kind::move, ops::Kind::hardlink}) {
     for (const Case& c : cases) {
@@ -117,6 +106,7 @@ TEST(RunPlan, AFileChangedOrGoneSincePlanningIsSkippedAndLeftAlone) {
       write_file(s.at("keep"), "same bytes");
       write_file(s.at("dup"), "same bytes");
       ASSERT_EQ(::symlink(s.t.path().c_str(), s.at("linked").c_str()), 0);
+      ASSERT_EQ(::link(s.at("dup").c_str(), s.at("hard").c_str()), 0);
       ops::Plan p = plan_of(kind, {file_item(s.at("dup"), s.at(c.keep))}, s.at("dest"));
       c.change(s);
       std::string before = exists(s.at("dup")) ? read_file(s.at("dup")) : "";
@@ -419,11 +409,7 @@ TEST(RunPlan, RenameSwapsChainsAndRenamesFilesBeforeTheirFolders) {
   write_file(s.at("keepme"), "K");
   write_file(s.at("taken"), "T");
   auto ren = [&](const char* from, const char* to, bool dir = false) {
-    ops::Item it;
-    it.path = s.at(from);
-    it.target = s.at(to);
-    it.is_dir = dir ? 1 : 0;
-    return it;
+    return rename_item(s.at(from), s.at(to), dir);
   };
   // The folder comes first in the plan but goes last.
   ops::Plan p = plan_of(ops::Kind::rename, {ren("p", "q", true), ren("a", "b"), ren("b", "a"), ren("x", "y"),
@@ -473,10 +459,7 @@ TEST(RunPlan, AStopDuringParkingStillGivesEveryParkedEntryItsNewName) {
   p.kind = ops::Kind::rename;
   for (int i = 0; i < 10; ++i) {
     write_file(s.at("f" + std::to_string(i)), std::to_string(i));
-    ops::Item it;
-    it.path = s.at("f" + std::to_string(i));
-    it.target = s.at("g" + std::to_string(i));
-    p.items.push_back(it);
+    p.items.push_back(rename_item(s.at("f" + std::to_string(i)), s.at("g" + std::to_string(i))));
   }
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> done{0};
