@@ -86,7 +86,7 @@ void settle_runs_locked() {
 Placed placed_at(const std::string& path) {
   fsops::Entry e;
   if (!fsops::stat_path(path, &e)) return Placed();
-  return {e.dev, e.ino};
+  return {e.dev, e.ino, e.btime};
 }
 
 std::string esc(const std::string& text) {
@@ -260,7 +260,9 @@ struct Parked {
 
 // The entry at path is not what the batch placed there.
 bool placed_other(const fsops::Entry& st, const std::vector<Placed>& placed, std::size_t k) {
-  return k < placed.size() && placed[k].ino != 0 && (st.dev != placed[k].dev || st.ino != placed[k].ino);
+  if (k >= placed.size() || placed[k].ino == 0) return false;
+  const Placed& p = placed[k];
+  return st.dev != p.dev || st.ino != p.ino || (p.btime != 0 && st.btime != 0 && st.btime != p.btime);
 }
 
 }  // namespace
@@ -326,7 +328,7 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
         }
         fsops::mkdirs(fsops::parent(old_path));
         e = move_any(new_path, old_path, &detail, 0);
-        if (e == fsops::Err::ok) runlog_done(&log, intent, 0, 0);
+        if (e == fsops::Err::ok) runlog_done(&log, intent, Placed());
         else runlog_failed(&log, intent);
         runlog_sync(&log, false);
       }

@@ -27,10 +27,12 @@ namespace ops {
 
 struct RunLog;
 
-// Device and inode of an entry at its new path; ino 0 when not known.
+// Device and inode of an entry at its new path (ino 0 when not known), and
+// its birth time (0 when not known), which tells a reused inode number.
 struct Placed {
   uint64_t dev = 0;
   uint64_t ino = 0;
+  int64_t btime = 0;
 };
 
 // Where the entry at path stands now; ino 0 when it cannot be examined.

@@ -31,10 +31,11 @@ void finish_batch(Kind kind, Pairs pairs, std::vector<Placed> placed, RunLog* lo
   if (!saved) report_unsaved(report, report.batch);
 }
 
-// Kind 2 for one item: the final target goes to *target on success.
-// *unrecorded: the intent could not be written, nothing was touched.
+// Kind 2 for one item: the final target and what stands there go to
+// *target and *at on success. *unrecorded: the intent could not be written,
+// nothing was touched.
 fsops::Err move_one(const Plan& plan, const Item& item, const fsops::Entry& st, RunLog* log,
-                    std::string* target, std::string* detail, bool* unrecorded) {
+                    std::string* target, Placed* at, std::string* detail, bool* unrecorded) {
   std::string name = plan.keep_structure && !item.rel.empty() ? item.rel : fsops::base(item.path);
   std::string to = fsops::join(plan.dest, name);
   std::string folder = fsops::parent(to);
@@ -52,8 +53,8 @@ fsops::Err move_one(const Plan& plan, const Item& item, const fsops::Entry& st, 
   }
   fsops::Err e = item.tree ? move_any(item.path, to, detail, 0) : fsops::move(item.path, to, detail);
   if (e == fsops::Err::ok) {
-    Placed at = placed_at(to);
-    runlog_done(log, n, at.dev, at.ino);
+    *at = placed_at(to);
+    runlog_done(log, n, *at);
     *target = to;
   } else {
     runlog_failed(log, n);
@@ -84,6 +85,7 @@ void run_items(const Plan& plan, Ctx& ctx, Report& report) {
     }
     fsops::Err e = fsops::Err::other;
     std::string detail, target;
+    Placed at;
     bool unrecorded = false;
     LinkWatch watch = watch_links(item.path, st);
     switch (plan.kind) {
@@ -96,7 +98,7 @@ void run_items(const Plan& plan, Ctx& ctx, Report& report) {
         else e = fsops::remove_file(item.path, &detail);
         break;
       case Kind::move:
-        e = move_one(plan, item, st, &log, &target, &detail, &unrecorded);
+        e = move_one(plan, item, st, &log, &target, &at, &detail, &unrecorded);
         break;
       case Kind::hardlink:
         if (!item.keep.empty()) e = fsops::replace_with_hardlink(item.keep, item.path, &detail);
@@ -117,7 +119,7 @@ void run_items(const Plan& plan, Ctx& ctx, Report& report) {
       report.bytes += item.size;
       if (moving) {
         pairs.emplace_back(item.path, target);
-        placed.push_back(placed_at(target));
+        placed.push_back(at);
       }
     } else {
       ++report.failed;
@@ -207,7 +209,7 @@ void run_rename(const Plan& plan, Ctx& ctx, Report& report) {
         tick(ctx);
         continue;
       }
-      parked.push_back({i, temp, {st.dev, st.ino}});
+      parked.push_back({i, temp, {st.dev, st.ino, st.btime}});
     }
 
     // Everything parked gets a real name before the run may stop.
@@ -219,7 +221,7 @@ void run_rename(const Plan& plan, Ctx& ctx, Report& report) {
         ++report.ok;
         pairs.emplace_back(item.path, item.target);
         placed.push_back(p.at);
-        runlog_done(&log, intent[p.index], p.at.dev, p.at.ino);
+        runlog_done(&log, intent[p.index], p.at);
       } else {
         if (fsops::rename_noreplace(p.temp, item.path) != fsops::Err::ok)
           add_problem(report, p.temp, kRenameParked);

@@ -123,7 +123,8 @@ bool read_line(const std::string& line, bool* started, Settled* out, std::map<ui
     auto it = intents->find(to_u64(f[0]));
     if (it == intents->end() || it->second.state != 0) return false;
     it->second.state = tag == 'D' ? 1 : 2;
-    if (tag == 'D' && f.size() == 3) it->second.placed = {to_u64(f[1]), to_u64(f[2])};
+    if (tag == 'D' && f.size() == 4)
+      it->second.placed = {to_u64(f[1]), to_u64(f[2]), std::strtoll(f[3].c_str(), nullptr, 10)};
     if (tag == 'D') done->push_back(it->first);
     return true;
   }
@@ -193,9 +194,9 @@ void settle_one(Settled* s, std::map<uint64_t, Intent>& intents, const std::vect
         break;
       case Kind::rename:
         if (!it.temp.empty() && fsops::exists(it.temp)) {
-          if (unpark(it.temp, it.from, it.to) == 2) add_pair(s, it, {it.dev, it.ino});
+          if (unpark(it.temp, it.from, it.to) == 2) add_pair(s, it, placed_at(it.to));
         } else if (same_file(it.to, it.dev, it.ino)) {
-          add_pair(s, it, {it.dev, it.ino});
+          add_pair(s, it, placed_at(it.to));
         }
         break;
       case Kind::undo:
@@ -258,8 +259,9 @@ uint64_t runlog_intent(RunLog* log, const std::string& from, const std::string& 
   return n;
 }
 
-void runlog_done(RunLog* log, uint64_t n, uint64_t dev, uint64_t ino) {
-  note(log, "D " + std::to_string(n) + "\t" + std::to_string(dev) + "\t" + std::to_string(ino));
+void runlog_done(RunLog* log, uint64_t n, const Placed& at) {
+  note(log, "D " + std::to_string(n) + "\t" + std::to_string(at.dev) + "\t" + std::to_string(at.ino) + "\t" +
+                std::to_string(static_cast<long long>(at.btime)));
 }
 
 void runlog_failed(RunLog* log, uint64_t n) { note(log, "F " + std::to_string(n)); }

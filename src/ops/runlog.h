@@ -9,7 +9,7 @@
 // sealed container (savecrypt) of one or more LF-ended lines:
 //   "S kind TAB pid TAB time"                      start
 //   "I n TAB from TAB to TAB temp TAB dev TAB ino"  about to act on entry n
-//   "D n TAB dev TAB ino" / "F n"                   entry n done (where it is now) / failed
+//   "D n TAB dev TAB ino TAB btime" / "F n"         entry n done (what stands there now) / failed
 //   "C id"                                         the run's batch id, before it is stored
 // Lines wait in memory until runlog_flush (or until 64 KiB have gathered);
 // an intent must be flushed before its entry is touched; when it cannot be
@@ -57,8 +57,8 @@ bool runlog_open(RunLog* log, Kind kind);
 // Returns the intent's number. Flush it before touching the entry.
 uint64_t runlog_intent(RunLog* log, const std::string& from, const std::string& to,
                        const std::string& temp, uint64_t dev, uint64_t ino);
-// Entry n is done and stands at device dev, inode ino now (0 when not known).
-void runlog_done(RunLog* log, uint64_t n, uint64_t dev, uint64_t ino);
+// Entry n is done and stands as at says now (all 0 when not known).
+void runlog_done(RunLog* log, uint64_t n, const Placed& at);
 void runlog_failed(RunLog* log, uint64_t n);
 // Notes the batch id and syncs; false when that could not be written.
 bool runlog_commit(RunLog* log, int64_t id);

@@ -205,6 +205,53 @@ TEST(Journal, UndoingAMoveRestoresWhatItCanAndRefusesAnOccupiedPlace) {
   EXPECT_TRUE(ops::journal()[0].undone);
 }
 
+TEST(Journal, UndoMovesBackOnlyWhatTheBatchPlaced) {
+  Sandbox s;
+  write_file(s.at("src/moved.txt"), "moved");
+  write_file(s.at("src/kept.txt"), "kept");
+  write_file(s.at("r/old"), "renamed");
+  ops::Plan p;
+  p.kind = ops::Kind::move;
+  p.dest = s.at("dest");
+  p.items = {ops_fixture::file_item(s.at("src/moved.txt")), ops_fixture::file_item(s.at("src/kept.txt"))};
+  ops::Report m = ops::run_blocking(p);
+  ASSERT_EQ(m.ok, 2u);
+  ops::Report r = ops::run_blocking(rename_plan(s, {{"r/old", "r/new"}}));
+  ASSERT_EQ(r.ok, 1u);
+  // Someone else's files under the new names now.
+  for (const char* path : {"dest/moved.txt", "r/new"}) {
+    ASSERT_EQ(::rename(s.at(path).c_str(), (s.at(path) + ".aside").c_str()), 0);
+    write_file(s.at(path), "someone else's");
+  }
+
+  for (int64_t id : {m.batch, r.batch}) {
+    std::shared_ptr<ops::Report> u = undo_and_wait(id);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->failed, 1u);
+    const std::string changed = id == m.batch ? s.at("dest/moved.txt") : s.at("r/new");
+    EXPECT_EQ(u->problems, (std::vector<std::pair<std::string, std::string>>{{changed, "err.fs_changed"}}));
+  }
+  EXPECT_EQ(read_file(s.at("src/kept.txt")), "kept");
+  EXPECT_FALSE(exists(s.at("src/moved.txt")) || exists(s.at("r/old")));
+  EXPECT_EQ(read_file(s.at("dest/moved.txt")), "someone else's");
+  EXPECT_EQ(read_file(s.at("r/new")), "someone else's");
+}
+
+TEST(Journal, ABatchReadBackFromTheFileIsUndoneByPathAlone) {
+  // The file keeps its layout, so what a batch placed is known only in the
+  // process that ran it.
+  Sandbox s;
+  write_file(s.at("a"), "A");
+  ops::Report r = ops::run_blocking(rename_plan(s, {{"a", "b"}}));
+  ASSERT_EQ(ops::journal()[0].placed.size(), 1u);
+  ops::reload_journal();
+  ASSERT_TRUE(ops::journal()[0].placed.empty());
+  std::shared_ptr<ops::Report> u = undo_and_wait(r.batch);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->ok, 1u);
+  EXPECT_EQ(read_file(s.at("a")), "A");
+}
+
 TEST(Journal, UndoingASwapParksOneNameUnderTheUndoPrefix) {
   Sandbox s;
   write_file(s.at("a"), "A");
