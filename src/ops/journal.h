@@ -11,7 +11,9 @@
 //
 // A running move, rename or undo also keeps a crash record beside the
 // journal (ops/runlog.h); the next load of the journal settles what a
-// killed run left: parked names are restored and what was done is added.
+// killed run left: parked names are restored, a move across devices is
+// finished or its part copy removed (ops/finish_move.h), and what was done
+// is added.
 //
 // g_jm guards the list and the files; it is never taken while g_m is held.
 #pragma once

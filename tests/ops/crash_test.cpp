@@ -314,15 +314,8 @@ TEST(Crash, AnUndoAcrossDevicesKilledWithTheFileAtBothPlacesFinishesAtTheOldPlac
   p.items = {ops_fixture::file_item(s.at("src/f"))};
   ops::Report r = ops::run_blocking(p);
   ASSERT_EQ(r.ok, 1u);
-  ASSERT_TRUE(testing_support::in_child_killed_at(testing_support::unlink_calls(), [&] {
-    std::atomic<bool> stop{false};
-    std::atomic<uint64_t> done{0};
-    ops::Ctx ctx;
-    ctx.cancel = &stop;
-    ctx.done = &done;
-    ops::Report u;
-    ops::run_undo(r.batch, ctx, u);
-  }));
+  ASSERT_TRUE(testing_support::in_child_killed_at(testing_support::unlink_calls(),
+                                                  [&] { ops_fixture::undo_here(r.batch); }));
   EXPECT_TRUE(exists(s.at("src/f")) && exists(shm.at("f")));
   ops::reload_journal();
   expect_no_crash_records(s);

@@ -386,13 +386,7 @@ TEST(Journal, AStoppedUndoIsStillMarkedUndone) {
   write_file(s.at("x"), "x");
   ops::Report r = ops::run_blocking(rename_plan(s, {{"x", "y"}}));
   ASSERT_EQ(r.ok, 1u);
-  std::atomic<bool> stop{true};
-  std::atomic<uint64_t> done{0};
-  ops::Ctx ctx;
-  ctx.cancel = &stop;
-  ctx.done = &done;
-  ops::Report u;
-  ops::run_undo(r.batch, ctx, u);
+  ops::Report u = ops_fixture::undo_here(r.batch, true);
   EXPECT_TRUE(u.cancelled);
   EXPECT_EQ(u.ok + u.failed, 0u);
   EXPECT_EQ(read_file(s.at("y")), "x");

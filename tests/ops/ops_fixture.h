@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,6 +81,19 @@ inline ops::Plan rename_plan(const Sandbox& s, const std::vector<std::pair<std::
   p.kind = ops::Kind::rename;
   for (const auto& [from, to] : pairs) p.items.push_back(rename_item(s.at(from), s.at(to)));
   return p;
+}
+
+// Runs the undo of journal entry id in this thread, stopped before its first
+// pair when stopped is set.
+inline ops::Report undo_here(int64_t id, bool stopped = false) {
+  std::atomic<bool> stop{stopped};
+  std::atomic<uint64_t> done{0};
+  ops::Ctx ctx;
+  ctx.cancel = &stop;
+  ctx.done = &done;
+  ops::Report report;
+  ops::run_undo(id, ctx, report);
+  return report;
 }
 
 // Starts the undo of journal entry id and waits for its report; null when it
