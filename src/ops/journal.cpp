@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -60,12 +61,19 @@ bool too_large(const Batch& b, const std::string& text) {
 void settle_runs_locked() {
   std::vector<Settled> settled = runlog_settle();
   if (settled.empty()) return;
+  // A record that already names its batch id keeps it: a batch whose store
+  // failed must not get a new id at every start. New ids rise above those.
+  int64_t above = 0;
+  for (const Settled& s : settled) above = std::max(above, s.commit);
   bool added = false;
   for (Settled& s : settled) {
     if ((s.kind == Kind::move || s.kind == Kind::rename) && !s.pairs.empty() &&
         !(s.commit != 0 && has_id_locked(s.commit))) {
       logger::warn("Abgebrochene Aktion nachgetragen: " + std::to_string(s.pairs.size()) + " Paare");
-      s.commit = next_id_locked();
+      if (s.commit == 0) {
+        s.commit = std::max(next_id_locked(), above + 1);
+        above = s.commit;
+      }
       insert_locked(s.kind, s.commit, std::move(s.pairs), std::move(s.placed));
       added = true;
     } else {
