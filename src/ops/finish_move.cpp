@@ -79,7 +79,8 @@ bool finish_move(const BegunMove& move) {
   if (has_src || has_dst) remove_temps(fsops::parent(move.to), prefix);
   if (!has_dst) return false;
   if (!has_src) return true;
-  if (move.ino != 0 && dst.dev == move.dev && dst.ino == move.ino) return true;  // renamed; the old name is new
+  // Renamed, and something new took the old name.
+  if (move.ino != 0 && dst.dev == move.dev && dst.ino == move.ino) return true;
   // A rename never leaves both; and a source that is another object now is
   // not what the run moved.
   if (src.dev == dst.dev || move.ino == 0 || src.dev != move.dev || src.ino != move.ino) return false;

@@ -96,52 +96,58 @@ std::vector<Kill> kills() {
 }
 
 TEST(Crash, AMoveKilledPartWayLeavesEveryFileOnceAndTheJournalSaysWhere) {
-  for (const Kill& k : kills()) {
-    SCOPED_TRACE("kill at " + std::to_string(k.kill_at) + " / after " + std::to_string(k.delay_us) + " us");
-    Sandbox s;
-    ops::Plan p;
-    p.kind = ops::Kind::move;
-    p.dest = s.at("dest");
-    for (int i = 0; i < kFiles; ++i) {
-      write_file(s.at("src/" + name_of(i)), content_of(i));
-      p.items.push_back(ops_fixture::file_item(s.at("src/" + name_of(i))));
-    }
-    run_in_child(k, k.kill_at < 0 ? 100 : 0, [&](ops::Ctx& ctx) {
-      ops::Report r;
-      ops::run_plan(p, ctx, r);
-    });
+  // Across devices a kill can also fall into a copy: the journal's next
+  // load removes part copies and finishes moves that left a file at both places.
+  for (bool across : {false, true}) {
+    for (const Kill& k : kills()) {
+      SCOPED_TRACE(std::string(across ? "across devices, " : "") + "kill at " + std::to_string(k.kill_at) +
+                   " / after " + std::to_string(k.delay_us) + " us");
+      Sandbox s;
+      testing_support::TempDir shm("/dev/shm");
+      const std::string to = across ? shm.path() : s.at("dest");
+      ops::Plan p;
+      p.kind = ops::Kind::move;
+      p.dest = to;
+      for (int i = 0; i < kFiles; ++i) {
+        write_file(s.at("src/" + name_of(i)), content_of(i));
+        p.items.push_back(ops_fixture::file_item(s.at("src/" + name_of(i))));
+      }
+      run_in_child(k, k.kill_at < 0 ? 100 : 0, [&](ops::Ctx& ctx) {
+        ops::Report r;
+        ops::run_plan(p, ctx, r);
+      });
 
-    std::set<Pair> moved;
-    std::vector<std::string> at_src = names_in(s.at("src")), at_dest = names_in(s.at("dest"));
-    std::set<std::string> src(at_src.begin(), at_src.end()), dest(at_dest.begin(), at_dest.end());
-    ASSERT_EQ(src.size() + dest.size(), static_cast<size_t>(kFiles)) << "a file is at both places or none";
-    for (int i = 0; i < kFiles; ++i) {
-      std::string n = name_of(i);
-      ASSERT_NE(src.count(n), dest.count(n)) << n;
-      std::string where = src.count(n) ? s.at("src/" + n) : s.at("dest/" + n);
-      ASSERT_EQ(read_file(where), content_of(i)) << where;
-      if (dest.count(n)) moved.emplace(s.at("src/" + n), s.at("dest/" + n));
-    }
+      ops::reload_journal();
+      std::vector<ops::Batch> j = ops::journal();
+      expect_no_crash_records(s);
+      std::set<Pair> moved;
+      std::vector<std::string> at_src = names_in(s.at("src")), at_dest = names_in(to);
+      std::set<std::string> src(at_src.begin(), at_src.end()), dest(at_dest.begin(), at_dest.end());
+      ASSERT_EQ(src.size() + dest.size(), static_cast<size_t>(kFiles)) << "a file at both places, none or a part copy";
+      for (int i = 0; i < kFiles; ++i) {
+        std::string n = name_of(i);
+        ASSERT_NE(src.count(n), dest.count(n)) << n;
+        std::string where = src.count(n) ? s.at("src/" + n) : to + "/" + n;
+        ASSERT_EQ(read_file(where), content_of(i)) << where;
+        if (dest.count(n)) moved.emplace(s.at("src/" + n), to + "/" + n);
+      }
+      if (moved.empty()) {
+        EXPECT_TRUE(j.empty());
+        continue;
+      }
+      ASSERT_EQ(j.size(), 1u);
+      EXPECT_EQ(j[0].kind, ops::Kind::move);
+      EXPECT_EQ(std::set<Pair>(j[0].pairs.begin(), j[0].pairs.end()), moved);
+      EXPECT_EQ(j[0].pairs.size(), moved.size()) << "a pair recorded twice";
 
-    ops::reload_journal();
-    std::vector<ops::Batch> j = ops::journal();
-    expect_no_crash_records(s);
-    if (moved.empty()) {
-      EXPECT_TRUE(j.empty());
-      continue;
+      std::shared_ptr<ops::Report> u = undo_and_wait(j[0].id);
+      ASSERT_TRUE(u);
+      EXPECT_EQ(u->ok, moved.size());
+      EXPECT_EQ(u->failed, 0u);
+      EXPECT_EQ(names_in(s.at("src")).size(), static_cast<size_t>(kFiles));
+      EXPECT_TRUE(names_in(to).empty());
+      for (int i = 0; i < kFiles; i += 111) EXPECT_EQ(read_file(s.at("src/" + name_of(i))), content_of(i));
     }
-    ASSERT_EQ(j.size(), 1u);
-    EXPECT_EQ(j[0].kind, ops::Kind::move);
-    EXPECT_EQ(std::set<Pair>(j[0].pairs.begin(), j[0].pairs.end()), moved);
-    EXPECT_EQ(j[0].pairs.size(), moved.size()) << "a pair recorded twice";
-
-    std::shared_ptr<ops::Report> u = undo_and_wait(j[0].id);
-    ASSERT_TRUE(u);
-    EXPECT_EQ(u->ok, moved.size());
-    EXPECT_EQ(u->failed, 0u);
-    EXPECT_EQ(names_in(s.at("src")).size(), static_cast<size_t>(kFiles));
-    EXPECT_TRUE(names_in(s.at("dest")).empty());
-    for (int i = 0; i < kFiles; i += 111) EXPECT_EQ(read_file(s.at("src/" + name_of(i))), content_of(i));
   }
 }
 
@@ -246,13 +252,14 @@ TEST(Crash, AMoveAcrossDevicesKilledMidCopyLeavesNoPartCopyAndIsFinishedWhereBot
       {"the same, and the source changed since", testing_support::unlink_calls(), false, true, false},
       {"a folder killed after its first file", testing_support::unlink_calls(), true, false, true},
   };
+  auto body = [](const std::string& f) { return content_of(static_cast<int>(f.size()) * 7) + f; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Sandbox s;
     testing_support::TempDir shm("/dev/shm");
     const std::vector<std::string> files = c.tree ? std::vector<std::string>{"f/a", "f/b", "f/c"}
                                                   : std::vector<std::string>{"f"};
-    for (const std::string& f : files) write_file(s.at("src/" + f), content_of(static_cast<int>(f.size()) * 7) + f);
+    for (const std::string& f : files) write_file(s.at("src/" + f), body(f));
     ops::Plan p;
     p.kind = ops::Kind::move;
     p.dest = shm.path();
@@ -279,14 +286,14 @@ TEST(Crash, AMoveAcrossDevicesKilledMidCopyLeavesNoPartCopyAndIsFinishedWhereBot
     if (c.source_changed) {
       // Both stay: nothing to tell which one the user wants.
       EXPECT_EQ(read_file(s.at("src/f")), "changed meanwhile");
-      EXPECT_EQ(read_file(shm.at("f")), content_of(7) + "f");
+      EXPECT_EQ(read_file(shm.at("f")), body("f"));
       EXPECT_TRUE(j.empty());
       continue;
     }
     for (const std::string& f : files) {
       std::string here = (c.moved ? shm.path() : s.at("src")) + "/" + f;
       std::string there = (c.moved ? s.at("src") : shm.path()) + "/" + f;
-      EXPECT_EQ(read_file(here), content_of(static_cast<int>(f.size()) * 7) + f) << here;
+      EXPECT_EQ(read_file(here), body(f)) << here;
       EXPECT_FALSE(exists(there)) << there;
     }
     if (!c.moved) {
@@ -299,7 +306,7 @@ TEST(Crash, AMoveAcrossDevicesKilledMidCopyLeavesNoPartCopyAndIsFinishedWhereBot
     std::shared_ptr<ops::Report> u = undo_and_wait(j[0].id);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->ok, 1u) << (u->problems.empty() ? "" : u->problems[0].second);
-    for (const std::string& f : files) EXPECT_EQ(read_file(s.at("src/" + f)), content_of(static_cast<int>(f.size()) * 7) + f);
+    for (const std::string& f : files) EXPECT_EQ(read_file(s.at("src/" + f)), body(f));
     EXPECT_TRUE(names_in(shm.path()).empty());
   }
 }
