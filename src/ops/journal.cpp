@@ -392,6 +392,8 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
     add_problem(report, p.temp, kRenameParked);
   }
   runlog_close(&log, true);
+  // Stopped by its record, not by the user: the rest may be undone later.
+  if (unrecorded) return;
 
   std::lock_guard<std::mutex> lock(g_jm);
   for (Batch& b : g_journal)

@@ -109,7 +109,8 @@ bool journal_save_locked();
 // placed, an entry that is another object now fails with "err.fs_changed";
 // for a batch read from the file only the path is checked. A move back across
 // devices is recorded like a move (ops/runlog.h); when the record cannot be
-// written the undo stops before the next pair. Report::kind is undo.
+// written the undo stops before the next pair and the batch stays undoable.
+// Report::kind is undo.
 void run_undo(int64_t id, Ctx& ctx, Report& report);
 
 // Backslash, TAB, LF and CR as "\\", "\t", "\n", "\r"; every other byte kept.

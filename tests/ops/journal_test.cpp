@@ -295,6 +295,26 @@ TEST(Journal, ARunWhoseRecordCannotBeWrittenTouchesNothing) {
   EXPECT_EQ(read_file(s.at("m")), "M");
   EXPECT_FALSE(exists(s.at("b")) || exists(s.at("dest/m")));
   EXPECT_EQ(names_in(s.at("config")), (std::vector<std::string>{"journal.dat", "key.bin"}));
+
+  // An undo that cannot record its moves back does none and stays possible.
+  ops::Plan p;
+  p.kind = ops::Kind::move;
+  p.dest = s.at("dest");
+  p.items = {ops_fixture::file_item(s.at("m"))};
+  int64_t id = ops::run_blocking(p).batch;
+  ASSERT_GT(id, 0);
+  int rc = testing_support::in_child_failing({SYS_write, SYS_writev, SYS_pwrite64}, ENOSPC, [&]() -> int {
+    ops::Report u = ops_fixture::undo_here(id);
+    if (u.ok != 0 || u.failed != 1 || u.problems.size() != 1) return 20;
+    if (u.problems[0].first.find("/config/journal.run-") == std::string::npos) return 21;
+    return ops::journal()[0].undone ? 22 : 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(read_file(s.at("dest/m")), "M");
+  std::shared_ptr<ops::Report> u = undo_and_wait(id);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->ok, 1u);
+  EXPECT_EQ(read_file(s.at("m")), "M");
 }
 
 TEST(Journal, AFullConfigurationDiskStopsTheMoveAtTheFirstUnwrittenIntentAndNothingIsLost) {
