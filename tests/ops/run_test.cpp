@@ -14,6 +14,7 @@
 #include "ops/journal.h"
 #include "ops/ops_fixture.h"
 #include "ops/plan.h"
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -341,6 +342,7 @@ TEST(RunPlan, MoveWhoseFolderCannotBeMadeFailsNamingTheFolder) {
 }
 
 TEST(RunPlan, PermissionDeniedFailsTheItemAndTouchesNothing) {
+  SKIP_UNLESS_ROOT("to run the plan as another user");
   Sandbox s;
   ::chmod(s.t.path().c_str(), 0755);
   write_file(s.at("root/locked.txt"), "root's");

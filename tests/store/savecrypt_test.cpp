@@ -15,6 +15,7 @@
 
 #include "base/logger.h"
 #include "base/paths.h"
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -289,6 +290,7 @@ TEST(Store, FailedFinalRenameLeavesTmpAndBackup) {
 }
 
 TEST(Store, UnwritableFolderLogsTheTmpPath) {
+  SKIP_UNLESS_ROOT("to store as another user");
   Store s;
   ::chmod(s.tmp.path().c_str(), 0755);
   ::chmod((s.tmp.path() + "/config").c_str(), 0755);
@@ -376,6 +378,7 @@ TEST(KeyFile, UnusableKeyFilesAreRefused) {
        }},
   };
   for (const Case& c : cases) {
+    if (std::string(c.what) == "other owner" && testing_support::skip_case_unless_root(c.what)) continue;
     Store s;
     TempDir outside;
     ASSERT_TRUE(settings::store_sealed("settings.dat", "sealed"));
