@@ -111,7 +111,9 @@ void pop_translate();
 
 // ---- text ------------------------------------------------------------------
 // Family "Sans", weight 600 when bold else 400; sizes are font sizes in
-// logical units. Empty text draws nothing and measures 0.
+// logical units. Empty text draws nothing and measures 0. Text that is not
+// valid UTF-8 is drawn and measured with U+FFFD for each bad byte (NUL
+// included); valid text is used unchanged.
 
 // One line placed by its logical extents (align), vertically centred in r
 // when vcenter, else with its top at r.y; clipped to r.
@@ -134,8 +136,12 @@ float text_wrapped_markup(const Rect& r, const std::string& markup, float size, 
 float wrapped_height(const std::string& text, float size, float width);
 float wrapped_height_markup(const std::string& markup, float size, float width, float spacing);
 // Width of the text on one line; 0 for empty text, or with neither a drawing
-// nor a measuring context.
+// nor a measuring context. One-line layouts are cached until shutdown, so
+// measuring a label, drawing it with text or text_ellipsized and painting
+// it again lay it out once.
 float text_width(const std::string& text, float size, bool bold);
+// Pango layouts made since start, for benchmarks and tests of the cache.
+uint64_t layouts_made();
 // Bytes of the longest prefix (ending on a code-point boundary) whose regular
 // width is not above width.
 int fit_chars(const std::string& text, float size, float width);

@@ -406,23 +406,7 @@ TEST(FsChange, MkdirsCreatesMissingFoldersOnly) {
 
 // --- trash ---
 
-// Sets an environment variable for one scope.
-struct Env {
-  std::string name;
-  std::string old;
-  bool had;
-  Env(const char* n, const char* value) : name(n) {
-    const char* o = std::getenv(n);
-    had = o != nullptr;
-    if (had) old = o;
-    if (value) ::setenv(n, value, 1);
-    else ::unsetenv(n);
-  }
-  ~Env() {
-    if (had) ::setenv(name.c_str(), old.c_str(), 1);
-    else ::unsetenv(name.c_str());
-  }
-};
+using Env = testing_support::ScopedEnv;
 
 TEST(Trash, GioMovesIntoTheTrashOfTheIsolatedHome) {
   TempDir t;
