@@ -20,7 +20,13 @@
 #include <vector>
 
 #include "base/logger.h"
+#include "gfx/canvas.h"
+#include "gfx/gfx.h"
 #include "support/temp_dir.h"
+#include "ui/core/dialogs.h"
+#include "ui/core/field.h"
+#include "ui/core/folder_pick.h"
+#include "ui/core/hit.h"
 
 namespace {
 
@@ -337,6 +343,39 @@ TEST_F(PortalDialog, LeavingWithADialogOpenExitsCleanly) {
         std::exit(portal.record().empty() ? 4 : 0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The real chooser and the toolkit together: without a portal the user gets
+// the type-a-path dialog, the start folder in its field ready to be typed over.
+TEST_F(PortalDialog, WithThePortalSwitchedOffPickingAFolderOpensTheTypeAPathDialog) {
+  ::setenv("QORB_NO_PORTAL", "", 1);
+  ::unsetenv("QORB_FOLDER");
+  ui::core::reset();
+  ui::core::g_ov = ui::core::Overlay::none;
+  std::string got;
+  ui::core::pick_folder("/srv", [&](const std::string& p) { got = p; });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ui::core::folder_frame() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::path);
+  EXPECT_TRUE(logged("Dateidialog: QORB_NO_PORTAL gesetzt \u2014 kein Dialog"));
+
+  gfx::init(nullptr);
+  {
+    gfx_test::Canvas canvas(1280, 720);
+    ui::core::g_W = 1280;
+    ui::core::g_H = 720;
+    ui::core::g_layer = ui::core::Layer::overlay;
+    ui::core::clear_hits(ui::core::Layer::overlay);
+    ui::core::draw_common_overlay();
+    ui::core::g_layer = ui::core::Layer::base;
+  }
+  EXPECT_EQ(ui::core::focused_id(), "path.field");
+  EXPECT_TRUE(ui::core::all_selected());
+  EXPECT_EQ(ui::core::g_path_text, "/srv");
+  EXPECT_EQ(got, "");
+  ui::core::reset();
+  ui::core::g_ov = ui::core::Overlay::none;
 }
 
 TEST_F(PortalDialog, AForcedResultIsReportedOnceWithoutADialog) {
