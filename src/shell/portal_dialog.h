@@ -42,7 +42,12 @@ void startSaveDialog(const std::string& title, const std::vector<FileFilter>& fi
 // (when not null). A forced result is reported first, as chosen.
 DialogState pollDialog(std::vector<std::string>* paths);
 // The same, keeping only the first path.
-DialogState pollDialog(std::string* path);
+inline DialogState pollDialog(std::string* path) {
+  std::vector<std::string> paths;
+  const DialogState s = pollDialog(&paths);
+  if (s == DialogState::chosen && path) *path = paths.empty() ? "" : paths.front();
+  return s;
+}
 
 // The next poll reports chosen with these paths and no dialog is shown; an
 // empty list polls as cancelled (failed when the last real dialog failed).

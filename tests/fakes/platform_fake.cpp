@@ -28,13 +28,6 @@ DialogState pollDialog(std::vector<std::string>* paths) {
   return s;
 }
 
-DialogState pollDialog(std::string* path) {
-  std::vector<std::string> paths;
-  const DialogState s = pollDialog(&paths);
-  if (s == DialogState::chosen && path) *path = paths.empty() ? "" : paths.front();
-  return s;
-}
-
 void setForcedDialogResult(const std::vector<std::string>& paths) {
   fake_platform::forced = paths;
   fake_platform::has_forced = true;

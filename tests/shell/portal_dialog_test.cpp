@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +181,13 @@ bool logged(const std::string& text) {
   return false;
 }
 
+bool logged_matching(const std::string& pattern) {
+  const std::regex re(pattern);
+  for (const std::string& l : log_texts())
+    if (std::regex_match(l, re)) return true;
+  return false;
+}
+
 bool logged_prefix(const std::string& prefix) {
   for (const std::string& l : log_texts())
     if (starts_with(l, prefix)) return true;
@@ -216,15 +224,16 @@ TEST_F(PortalDialog, EveryKindOfAnswerEndsInItsStateAndLogLine) {
     DialogState want;
     Strings paths;
     std::string line;
-    bool prefix;  // line is only the start of the logged one
+    bool pattern;  // line is a regular expression for the whole logged line
   } cases[] = {
       {"chosen", {}, DialogState::chosen, {"/tmp/chosen dir"}, "Dateidialog: gewaehlt: /tmp/chosen dir", false},
       {"cancelled", {}, DialogState::cancelled, {}, "Dateidialog: abgebrochen", false},
       {"nonfile", {}, DialogState::cancelled, {}, "Dateidialog: abgebrochen", false},
       {"malformed", {}, DialogState::cancelled, {}, "Dateidialog: abgebrochen", false},
+      // The computed path: the unique name ":1.N" as "1_N", then the token.
       {"otherhandle", {}, DialogState::chosen, {"/tmp/elsewhere"},
-       "Dateidialog: Antwortpfad des Portals: /org/freedesktop/portal/desktop/request/elsewhere/r1 (berechnet war "
-       "/org/freedesktop/portal/desktop/request/1_",
+       "Dateidialog: Antwortpfad des Portals: /org/freedesktop/portal/desktop/request/elsewhere/r1 \\(berechnet war "
+       "/org/freedesktop/portal/desktop/request/1_[0-9]+/pallmoor[0-9]+\\)",
        true},
       {"rogue", {}, DialogState::chosen, {"/real"}, "Dateidialog: gewaehlt: /real", false},
       {"silent", {10000, 300}, DialogState::cancelled, {}, "Dateidialog: abgebrochen", false},
@@ -235,7 +244,8 @@ TEST_F(PortalDialog, EveryKindOfAnswerEndsInItsStateAndLogLine) {
       {"mute", {300, 180000}, DialogState::failed, {}, "Dateidialog: Portal antwortet nicht: Timeout was reached",
        false},
       {"", {}, DialogState::failed, {},
-       "Dateidialog: Portal antwortet nicht: GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: ", true},
+       "Dateidialog: Portal antwortet nicht: GDBus\\.Error:org\\.freedesktop\\.DBus\\.Error\\.ServiceUnknown: .+",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -253,7 +263,7 @@ TEST_F(PortalDialog, EveryKindOfAnswerEndsInItsStateAndLogLine) {
       EXPECT_EQ(o.paths, c.paths);
       EXPECT_TRUE(platform::fileDialogUsesPortal());
     }
-    EXPECT_TRUE(c.prefix ? logged_prefix(c.line) : logged(c.line)) << ::testing::PrintToString(log_texts());
+    EXPECT_TRUE(c.pattern ? logged_matching(c.line) : logged(c.line)) << ::testing::PrintToString(log_texts());
     if (!portal) continue;
     Strings rec = portal->record();
     ASSERT_GE(rec.size(), 1u);

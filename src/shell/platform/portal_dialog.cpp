@@ -323,35 +323,34 @@ void start(Request rq) {
   }
 }
 
+Request request(const char* method, const std::string& title, const std::vector<FileFilter>& filters,
+                const std::string& folder) {
+  Request rq;
+  rq.method = method;
+  rq.title = title;
+  rq.filters = filters;
+  rq.folder = folder;
+  return rq;
+}
+
 }  // namespace
 
 void startFolderDialog(const std::string& title, const std::string& folder) {
-  Request rq;
-  rq.method = "OpenFile";
-  rq.title = title;
-  rq.folder = folder;
+  Request rq = request("OpenFile", title, {}, folder);
   rq.directory = true;
   start(std::move(rq));
 }
 
 void startOpenDialog(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
                      bool multiple) {
-  Request rq;
-  rq.method = "OpenFile";
-  rq.title = title;
-  rq.filters = filters;
-  rq.folder = folder;
+  Request rq = request("OpenFile", title, filters, folder);
   rq.multiple = multiple;
   start(std::move(rq));
 }
 
 void startSaveDialog(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
                      const std::string& name) {
-  Request rq;
-  rq.method = "SaveFile";
-  rq.title = title;
-  rq.filters = filters;
-  rq.folder = folder;
+  Request rq = request("SaveFile", title, filters, folder);
   rq.name = name;
   start(std::move(rq));
 }
@@ -378,13 +377,6 @@ DialogState pollDialog(std::vector<std::string>* paths) {
   if (results.empty()) return j.failed.load() ? DialogState::failed : DialogState::cancelled;
   if (paths) *paths = std::move(results);
   return DialogState::chosen;
-}
-
-DialogState pollDialog(std::string* path) {
-  std::vector<std::string> paths;
-  const DialogState s = pollDialog(&paths);
-  if (s == DialogState::chosen && path) *path = paths.empty() ? "" : paths.front();
-  return s;
 }
 
 void setForcedDialogResult(const std::vector<std::string>& paths) {
