@@ -210,14 +210,15 @@ void worker(const Request& rq) {
     finish_failed(j);
     return;
   }
-  GError* error = nullptr;
-  GDBusConnection* bus = nullptr;
   if (rq.bus_address.empty()) {
     logger::info("Dateidialog: kein Sitzungsbus: DBUS_SESSION_BUS_ADDRESS und XDG_RUNTIME_DIR nicht gesetzt");
     finish_failed(j);
     return;
   }
-  bus = g_dbus_connection_new_for_address_sync(
+  // A connection of its own, not GLib's shared one: its address is the copy
+  // taken on the UI thread.
+  GError* error = nullptr;
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
       rq.bus_address.c_str(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
