@@ -241,8 +241,8 @@ TEST_F(PortalDialog, EveryKindOfAnswerEndsInItsStateAndLogLine) {
        "Dateidialog: Portal antwortet nicht: GDBus.Error:org.freedesktop.DBus.Error.AccessDenied: refused by the "
        "stand-in",
        false},
-      {"mute", {300, 180000}, DialogState::failed, {}, "Dateidialog: Portal antwortet nicht: Timeout was reached",
-       false},
+      // GLib's own text, translated under some locales.
+      {"mute", {300, 180000}, DialogState::failed, {}, "Dateidialog: Portal antwortet nicht: .+", true},
       {"", {}, DialogState::failed, {},
        "Dateidialog: Portal antwortet nicht: GDBus\\.Error:org\\.freedesktop\\.DBus\\.Error\\.ServiceUnknown: .+",
        true},
