@@ -34,6 +34,9 @@ using Set = std::bitset<256>;
 
 // Larger counts are refused as too complex (the engine's own limit).
 constexpr uint64_t kMaxRepeat = 65535;
+// The engine's limit of nested brackets; quantifiers on a quantified term
+// nest too, and are refused beyond it before their wrapping grows costly.
+constexpr size_t kMaxNesting = 250;
 // The JIT's stack, per thread: ordinary expressions over a 4096-byte path
 // need some 128 KiB; pages are only touched when used.
 constexpr size_t kJitStackStart = size_t{32} << 10;
@@ -189,12 +192,7 @@ class Translator {
     out += '}';
   }
 
-  void emit_set(const Set& s) {
-    if (s.none()) {
-      out += "[^\\x{00}-\\x{ff}]";
-      return;
-    }
-    out += '[';
+  void emit_ranges(const Set& s) {
     for (int c = 0; c < 256;) {
       if (!s.test(static_cast<size_t>(c))) {
         ++c;
@@ -209,12 +207,24 @@ class Translator {
       }
       c = last + 1;
     }
+  }
+
+  // The shorter of the set and its complement, so "." and "\W" stay small.
+  void emit_set(const Set& s) {
+    if (s.none() || s.all()) {
+      out += s.none() ? "[^\\x{00}-\\x{ff}]" : "[\\x{00}-\\x{ff}]";
+      return;
+    }
+    const bool negate = s.count() > 128;
+    out += negate ? "[^" : "[";
+    emit_ranges(negate ? ~s : s);
     out += ']';
   }
 
   void begin_term() {
     term_ = out.size();
     quantified_ = false;
+    wraps_ = 0;
   }
   void atom_char(int c) {
     begin_term();
@@ -237,6 +247,7 @@ class Translator {
     }
     // A quantifier on a quantified term repeats the whole of it.
     if (quantified_) {
+      if (++wraps_ > kMaxNesting) return fail(rc::error_complexity);
       out.insert(term_, "(?:");
       out += ')';
     }
@@ -309,6 +320,7 @@ class Translator {
     } else {
       term_ = g.start;
       quantified_ = false;
+      wraps_ = 0;
     }
     return true;
   }
@@ -541,6 +553,7 @@ class Translator {
   std::vector<bool> closed_;  // per group number, group 0 included
   size_t term_ = kNone;       // where the last repeatable term begins in out
   bool quantified_ = false;   // that term already carries a quantifier
+  size_t wraps_ = 0;          // times that term was wrapped for another quantifier
 };
 
 // Per-thread match scratch: the context with the budget, the JIT stack and

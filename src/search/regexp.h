@@ -49,7 +49,7 @@ std::shared_ptr<const Regex> compile(const std::string& text, bool icase, std::s
 enum class Result {
   match,
   no_match,
-  gave_up,  // the budget ran out: too complex for this text
+  gave_up,  // the budget, or the engine's stack or memory, ran out: too complex for this text
 };
 
 // The "re.err." key of a search that gave up.

@@ -356,7 +356,8 @@ TEST(Regexp, HostileTextsAreRefusedQuicklyWhileCompiling) {
   std::string nested = std::string(17500, '(') + "a" + std::string(17500, ')');
   std::string nested_sets = std::string(17500, '(') + "[a]" + std::string(17500, ')') + "*";
   std::string stars = "a" + std::string(17500, '*');
-  for (const std::string* text : {&literal, &punct, &nested, &nested_sets, &stars}) {
+  std::string dots(100 * 1024, '.');
+  for (const std::string* text : {&literal, &punct, &nested, &nested_sets, &stars, &dots}) {
     const double t0 = cpu_ms();
     EXPECT_EQ(key_of(*text), "re.err.complex") << text->substr(0, 20);
     EXPECT_LT(cpu_ms() - t0, 100) << text->substr(0, 20);
