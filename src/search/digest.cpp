@@ -39,15 +39,6 @@ constexpr auto kSpin = std::chrono::microseconds(200);
 
 std::mutex g_fail_m;  // guards the unreadable fields of every run's Result while digesting
 
-int slow_ms() {
-  static const int ms = [] {
-    const char* v = std::getenv("QORB_SLOW_MS");
-    long n = v ? std::strtol(v, nullptr, 10) : 0;
-    return n > 0 ? static_cast<int>(std::min(n, 3600000L)) : 0;
-  }();
-  return ms;
-}
-
 struct FreeDeleter {
   void operator()(uint8_t* p) const { std::free(p); }
 };
@@ -106,7 +97,7 @@ void hash_start(crypto_generichash_state* st, uint64_t size) {
 void begin_item(const DigestCtx& c, const Found& f) {
   pause_point(c.cancel);
   c.shared->set_current(f.path);
-  if (int ms = slow_ms()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (const long ms = slow_ms()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void end_item(const DigestCtx& c, uint32_t i, bool good) {
