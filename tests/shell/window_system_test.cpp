@@ -9,9 +9,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/logger.h"
 #include "shell/platform.h"
+#include "shell/shell.h"
 #include "shell/state.h"
+#include "store/settings_record.h"
 #include "support/temp_dir.h"
+#include "ui/frame/ui.h"
 
 namespace {
 
@@ -25,9 +29,10 @@ bool on_a_display() {
   EXPECT_GT(n, 0);
   self[n > 0 ? n : 0] = '\0';
   std::string out;
-  const int rc = testing_support::run_capture("PALLMOOR_ON_XVFB=1 " + std::string(PALLMOOR_SOURCE_DIR) + "/tools/with-xvfb '" + self +
-                                                  "' --gtest_filter=" + info->test_suite_name() + "." + info->name() +
-                                                  " 2>&1",
+  const std::string tools = std::string(PALLMOOR_SOURCE_DIR) + "/tools/";
+  const int rc = testing_support::run_capture(tools + "with-xvfb env PALLMOOR_ON_XVFB=1 LD_PRELOAD=\"$(" + tools +
+                                                  "sanitizer-preload '" + self + "')\" '" + self + "' --gtest_filter=" +
+                                                  info->test_suite_name() + "." + info->name() + " 2>&1",
                                               &out);
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
@@ -64,6 +69,36 @@ TEST(WindowSystem, ClipboardParentWindowHideAndQuit) {
   shell::g_parent_window[0] = '\0';
   platform::hide_window();  // no window: nothing happens
   SDL_Quit();
+}
+
+int count_lines(const std::string& part) {
+  int n = 0;
+  for (const std::string& l : logger::tail(200)) n += l.find(part) != std::string::npos;
+  return n;
+}
+
+TEST(WindowSystem, ARenderDeviceResetRebuildsTheRendererAndTheLoopGoesOn) {
+  if (!on_a_display()) return;
+  testing_support::TempDir home;
+  testing_support::isolate_home(home.path());
+  ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+  Settings s;
+  ui::init(&s);
+  // From SDL's timer thread: a device reset, then the close request.
+  SDL_AddTimer(
+      500,
+      [](Uint32, void*) -> Uint32 {
+        static int step = 0;
+        SDL_Event e{};
+        e.type = step++ == 0 ? SDL_RENDER_DEVICE_RESET : SDL_QUIT;
+        SDL_PushEvent(&e);
+        return step < 2 ? 500 : 0;
+      },
+      nullptr);
+  EXPECT_EQ(run_gui(&s), 0);
+  EXPECT_EQ(count_lines("Grafikgeraet zurueckgesetzt"), 1);
+  EXPECT_EQ(count_lines("Grafik: Renderer "), 2);  // made again after the reset
+  EXPECT_EQ(count_lines("Erstes Bild nach "), 1);
 }
 
 }  // namespace
