@@ -1,6 +1,7 @@
 #include "base/sysio.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -37,15 +38,25 @@ ssize_t read_full(int fd, void* buf, std::size_t n) {
   return static_cast<ssize_t>(got);
 }
 
-ssize_t pread_full(int fd, void* buf, std::size_t n, uint64_t off) {
+ssize_t pread_full(int fd, void* buf, std::size_t n, uint64_t off) { return pread_some(fd, buf, n, n, off, false); }
+
+ssize_t pread_some(int fd, void* buf, std::size_t n, std::size_t enough, uint64_t off, bool cached_only) {
   char* at = static_cast<char*>(buf);
   std::size_t got = 0;
   while (got < n) {
-    ssize_t r = ::pread(fd, at + got, n - got, static_cast<off_t>(off + got));
+    ssize_t r;
+    if (cached_only) {
+      struct iovec v{at + got, n - got};
+      r = ::preadv2(fd, &v, 1, static_cast<off_t>(off + got), RWF_NOWAIT);
+      if (r < 0 && (errno == EAGAIN || errno == EOPNOTSUPP)) return kNotCached;
+    } else {
+      r = ::pread(fd, at + got, n - got, static_cast<off_t>(off + got));
+    }
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return -1;
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
+    if (got >= enough) break;
   }
   return static_cast<ssize_t>(got);
 }
