@@ -29,12 +29,14 @@ namespace {
 // Read size of the digest and compare phases. Small enough for the chunk
 // just read to be hashed from the cache; a spinning disk compares with kDiskChunk
 // so that two files read in turn cost few seeks.
-constexpr size_t kChunk = size_t{256} << 10;
+constexpr size_t kChunk = size_t{64} << 10;
 constexpr size_t kDiskChunk = size_t{1} << 20;
+// Read size of a spinning disk's one reader: fewer, larger reads.
+constexpr size_t kPipeChunk = size_t{256} << 10;
 constexpr size_t kEdge = 16384;  // head and tail of a large file
 constexpr size_t kPipeChunks = 8;
 constexpr size_t kLeaf = kLeafBytes;
-static_assert(kLeaf % kChunk == 0, "reads must end on leaf boundaries");
+static_assert(kLeaf % kChunk == 0 && kLeaf % kPipeChunk == 0, "reads must end on leaf boundaries");
 // Idle hashers that spin before they sleep, and for how long.
 constexpr int kSpinners = 2;
 constexpr auto kSpin = std::chrono::microseconds(200);
@@ -127,13 +129,13 @@ void end_item(const DigestCtx& c, uint32_t i, bool good) {
 enum class Outcome { good, bad, not_cached };
 
 // Reads the hit's bytes chunk by chunk and passes each to feed(data, n);
-// next() supplies the buffer for the next chunk (at least kChunk bytes) and
+// next() supplies the buffer for the next chunk (at least chunk bytes) and
 // drop(buf) takes back one that was not fed. Good when everything the
 // digest needs was read and the file is still the one the walk saw. With
 // cached_only nothing waits for the disk: not_cached as soon as it would,
 // and bytes_done counts only an item that is good.
 template <class Next, class Feed, class Drop>
-Outcome read_item(const DigestCtx& c, uint32_t i, bool cached_only, Next next, Feed feed, Drop drop) {
+Outcome read_item(const DigestCtx& c, uint32_t i, bool cached_only, size_t chunk, Next next, Feed feed, Drop drop) {
   const Hit& f = (*c.hits)[i];
   const uint64_t size = f.size;
   const bool edges = c.head_tail && size > kSmallFile;
@@ -166,11 +168,11 @@ Outcome read_item(const DigestCtx& c, uint32_t i, bool cached_only, Next next, F
       // One byte more than the rest shows a file that grew, without an
       // extra read at the end of every file.
       uint64_t rest = size - std::min(total, size);
-      size_t want = rest < kChunk ? static_cast<size_t>(rest) + 1 : kChunk;
+      size_t want = rest < chunk ? static_cast<size_t>(rest) + 1 : chunk;
       uint8_t* buf = next();
       // The byte past the expected end is asked for but not waited for,
       // which spares a second read at every file's end.
-      ssize_t n = sysio::pread_some(fd, buf, want, static_cast<size_t>(std::min<uint64_t>(rest, kChunk)), total,
+      ssize_t n = sysio::pread_some(fd, buf, want, static_cast<size_t>(std::min<uint64_t>(rest, chunk)), total,
                                     cached_only);
       if (n <= 0) {
         drop(buf);
@@ -227,7 +229,7 @@ bool hash_inline(const DigestCtx& c, uint32_t i, bool cached_only) {
     if (in_leaf >= kLeaf) close_leaf();
   };
   uint8_t* buf = hash_buffer();
-  Outcome got = read_item(c, i, cached_only, [&] { return buf; }, feed, [](uint8_t*) {});
+  Outcome got = read_item(c, i, cached_only, kChunk, [&] { return buf; }, feed, [](uint8_t*) {});
   if (got == Outcome::not_cached) return false;
   if (open) close_leaf();
   crypto_generichash_final(&st, (*c.digests)[i].data(), 32);
@@ -253,10 +255,10 @@ class Pipe {
     // chunks in flight keep every hasher fed.
     size_t nchunks = std::min<size_t>(2 * static_cast<size_t>(threads) + 2, kPipeChunks);
     size_t nlanes = nchunks + static_cast<size_t>(threads);
-    mem_ = make_buffer(nchunks * kChunk);
+    mem_ = make_buffer(nchunks * kPipeChunk);
     chunks_.resize(nchunks);
     for (size_t k = 0; k < nchunks; ++k) {
-      chunks_[k].data = mem_.get() + k * kChunk;
+      chunks_[k].data = mem_.get() + k * kPipeChunk;
       chunks_[k].next = k + 1 < nchunks ? &chunks_[k + 1] : nullptr;
     }
     free_chunks_ = &chunks_[0];
@@ -295,7 +297,8 @@ class Pipe {
         in_leaf = 0;
       }
     };
-    bool good = read_item(c_, i, false, next, feed, [&](uint8_t*) { give_back(pending); }) == Outcome::good;
+    bool good =
+        read_item(c_, i, false, kPipeChunk, next, feed, [&](uint8_t*) { give_back(pending); }) == Outcome::good;
     if (l) end_lane(l);
     end_file(file, good);
   }

@@ -17,6 +17,8 @@
 // and only the files that end in a group become Found entries of the result.
 #include "search/duplicates.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <set>
@@ -36,6 +38,11 @@ namespace {
 using Groups = std::vector<std::vector<uint32_t>>;
 
 bool is_set(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
+
+// What the walk's helper threads (folder listings) and the digest threads
+// freed stays in those threads' heaps, where the scan thread cannot reuse
+// it; the system takes back the free pages. Costs a few milliseconds.
+void give_back_free_memory() { ::malloc_trim(0); }
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -198,7 +205,7 @@ void make_found_in_order(std::vector<std::pair<uint32_t, uint32_t>>& hit_pos, Hi
   std::sort(hit_pos.begin(), hit_pos.end());
   for (size_t k = 0; k < hit_pos.size(); ++k) {
     found[hit_pos[k].second] = hits.make_found(hit_pos[k].first);
-    if ((k & 4095) == 4095 && k + 1 < hit_pos.size()) hits.release_below(hit_pos[k + 1].first);
+    if ((k & 255) == 255 && k + 1 < hit_pos.size()) hits.release_below(hit_pos[k + 1].first);
   }
   hits.release_below(static_cast<uint32_t>(hits.size()));
 }
@@ -258,6 +265,7 @@ void run(const Options& options, const std::atomic<bool>* cancel, Shared& shared
     shared.set_phase(Phase::walk);
     walk_roots(w);
   }
+  give_back_free_memory();
   if (o.mode != 0 || !o.empty_dirs)
     result.empty_dirs.clear();
   else
@@ -292,6 +300,7 @@ void run(const Options& options, const std::atomic<bool>* cancel, Shared& shared
     result.cancelled = 1;
     return;
   }
+  give_back_free_memory();
   build_result(groups, hits, o, result);
   shared.groups.store(result.groups.size());
   result.seconds = seconds_since(t0);

@@ -68,7 +68,7 @@ class Hits {
   void release_below(uint32_t i);
 
  private:
-  static constexpr unsigned kBlockBits = 12;
+  static constexpr unsigned kBlockBits = 10;
   static constexpr uint32_t kBlockMask = (1u << kBlockBits) - 1;
   static constexpr size_t kNameBlock = size_t{64} << 10;
   struct Folder {
