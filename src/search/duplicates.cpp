@@ -208,6 +208,7 @@ void make_found_in_order(std::vector<std::pair<uint32_t, uint32_t>>& hit_pos, Hi
     if ((k & 255) == 255 && k + 1 < hit_pos.size()) hits.release_below(hit_pos[k + 1].first);
   }
   hits.release_below(static_cast<uint32_t>(hits.size()));
+  std::vector<std::pair<uint32_t, uint32_t>>().swap(hit_pos);
 }
 
 // Makes the members of every group the result's entries, orders members

@@ -94,10 +94,9 @@ Found Hits::make_found(uint32_t i) const {
 
 void Hits::release_below(uint32_t i) {
   if (i >= count_) {
-    blocks_.clear();
-    names_.clear();
-    blocks_.shrink_to_fit();
-    names_.shrink_to_fit();
+    std::vector<std::unique_ptr<Hit[]>>().swap(blocks_);
+    std::vector<std::unique_ptr<char[]>>().swap(names_);
+    std::vector<Folder>().swap(folders_);
     return;
   }
   for (size_t b = 0; b < (i >> kBlockBits); ++b) blocks_[b].reset();

@@ -63,8 +63,9 @@ class Hits {
   // The Found of hit i: path, rel, the entry with its name, root index.
   Found make_found(uint32_t i) const;
 
-  // Frees the records and names of every hit below i; only hits from i on
-  // may be read afterwards. For building the result in hit order.
+  // Frees the records and names of every hit below i (everything when i is
+  // size()); only hits from i on may be read afterwards. For building the
+  // result in hit order.
   void release_below(uint32_t i);
 
  private:
