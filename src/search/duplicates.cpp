@@ -198,17 +198,21 @@ bool narrow_by_content(Groups& groups, const Options& o, const Hits& hits, const
   return !o.verify || verify_groups(groups, o, hits, cancel, shared);
 }
 
-// Makes the Found entries of every hit in ascending hit order, at the
-// positions given, releasing the store behind them, so that the strings of
-// the result replace the store instead of adding to it.
-void make_found_in_order(std::vector<std::pair<uint32_t, uint32_t>>& hit_pos, Hits& hits, std::vector<Found>& found) {
-  std::sort(hit_pos.begin(), hit_pos.end());
-  for (size_t k = 0; k < hit_pos.size(); ++k) {
-    found[hit_pos[k].second] = hits.make_found(hit_pos[k].first);
-    if ((k & 255) == 255 && k + 1 < hit_pos.size()) hits.release_below(hit_pos[k + 1].first);
+// Makes every found[pos] the Found of the hit whose index its entry.ino
+// holds for now. Goes in ascending hit order and releases the store behind
+// it, so that the strings of the result replace the store instead of adding
+// to it.
+void fill_found(Hits& hits, std::vector<Found>& found) {
+  std::vector<uint32_t> order(found.size());
+  for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return found[a].entry.ino < found[b].entry.ino; });
+  for (size_t k = 0; k < order.size(); ++k) {
+    Found& f = found[order[k]];
+    f = hits.make_found(static_cast<uint32_t>(f.entry.ino));
+    if ((k & 255) == 255 && k + 1 < order.size())
+      hits.release_below(static_cast<uint32_t>(found[order[k + 1]].entry.ino));
   }
   hits.release_below(static_cast<uint32_t>(hits.size()));
-  std::vector<std::pair<uint32_t, uint32_t>>().swap(hit_pos);
 }
 
 // Makes the members of every group the result's entries, orders members
@@ -216,25 +220,24 @@ void make_found_in_order(std::vector<std::pair<uint32_t, uint32_t>>& hit_pos, Hi
 void build_result(Groups& groups, Hits& hits, const Options& o, Result& result) {
   size_t n = 0;
   for (const auto& g : groups) n += g.size();
-  std::vector<std::pair<uint32_t, uint32_t>> hit_pos;
-  hit_pos.reserve(n);
+  result.found.resize(n);
   result.groups.reserve(groups.size());
+  uint32_t pos = 0;
   for (auto& g : groups) {
     Group out;
     out.same_size = o.compare == 2 ? 0 : 1;
     out.members.reserve(g.size());
     for (uint32_t i : g) {
-      out.members.push_back(static_cast<uint32_t>(hit_pos.size()));
+      out.members.push_back(pos);
       out.size = std::max(out.size, hits[i].size);
       out.total += hits[i].size;
-      hit_pos.emplace_back(i, static_cast<uint32_t>(hit_pos.size()));
+      result.found[pos++].entry.ino = i;
     }
     std::vector<uint32_t>().swap(g);
     result.groups.push_back(std::move(out));
   }
   Groups().swap(groups);
-  result.found.resize(n);
-  make_found_in_order(hit_pos, hits, result.found);
+  fill_found(hits, result.found);
   const auto& found = result.found;
   for (Group& g : result.groups) {
     std::sort(g.members.begin(), g.members.end(), [&](uint32_t a, uint32_t b) {
@@ -278,10 +281,9 @@ void run(const Options& options, const std::atomic<bool>* cancel, Shared& shared
     if (o.mode == 1) {
       result.found = std::move(listed);
     } else {
-      std::vector<std::pair<uint32_t, uint32_t>> all(hits.size());
-      for (uint32_t i = 0; i < all.size(); ++i) all[i] = {i, i};
-      result.found.resize(all.size());
-      make_found_in_order(all, hits, result.found);
+      result.found.resize(hits.size());
+      for (uint32_t i = 0; i < hits.size(); ++i) result.found[i].entry.ino = i;
+      fill_found(hits, result.found);
     }
     return;
   }

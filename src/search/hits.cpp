@@ -35,6 +35,7 @@ void Hits::add(uint32_t folder, const fsops::Entry& e) {
   h.ctime_ns = e.ctime_ns;
   h.nlink = e.nlink;
   h.folder = folder;
+  folders_[folder].last_hit = static_cast<uint32_t>(count_);
   h.name = static_cast<uint32_t>((names_.size() - 1) * kNameBlock + names_used_);
   h.name_len = static_cast<uint16_t>(len);
   h.hidden = e.hidden;
@@ -99,8 +100,11 @@ void Hits::release_below(uint32_t i) {
     std::vector<Folder>().swap(folders_);
     return;
   }
-  for (size_t b = 0; b < (i >> kBlockBits); ++b) blocks_[b].reset();
-  for (size_t b = 0; b < (*this)[i].name / kNameBlock; ++b) names_[b].reset();
+  const Hit& h = (*this)[i];
+  for (; freed_blocks_ < (i >> kBlockBits); ++freed_blocks_) blocks_[freed_blocks_].reset();
+  for (; freed_names_ < h.name / kNameBlock; ++freed_names_) names_[freed_names_].reset();
+  for (; freed_folders_ < folders_.size() && folders_[freed_folders_].last_hit < i; ++freed_folders_)
+    std::string().swap(folders_[freed_folders_].path);
 }
 
 }  // namespace scan

@@ -76,6 +76,9 @@ class Hits {
     std::string path;
     uint32_t rel_from = 0;  // rel = path.substr(rel_from)
     int32_t root_index = 0;
+    // Its last hit so far: a folder's hits may come before and after those
+    // of its subfolders.
+    uint32_t last_hit = 0;
   };
 
   std::vector<std::unique_ptr<Hit[]>> blocks_;
@@ -83,6 +86,8 @@ class Hits {
   size_t names_used_ = 0;  // bytes taken in the last name block
   size_t count_ = 0;
   std::vector<Folder> folders_;
+  // Released below these: record blocks, name blocks, folders.
+  size_t freed_blocks_ = 0, freed_names_ = 0, freed_folders_ = 0;
 };
 
 }  // namespace scan

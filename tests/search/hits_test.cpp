@@ -89,4 +89,21 @@ TEST(Hits, ManyHitsReadBackAcrossBlocksAndAfterRelease) {
   }
 }
 
+// A folder's files come before and after those of its subfolders: releasing
+// the hits before a later file of the outer folder keeps that folder.
+TEST(Hits, ReleaseKeepsAFolderWhoseHitsResumeAfterASubfolder) {
+  scan::Hits hits;
+  const uint32_t outer = hits.add_folder("/r/a", "a", 0);
+  hits.add(outer, file("a1", 1));
+  const uint32_t inner = hits.add_folder("/r/a/b", "a/b", 0);
+  for (uint64_t k = 0; k < 3000; ++k) hits.add(inner, file("b" + std::to_string(k), 10 + k));
+  hits.add(outer, file("c1", 2));
+  const uint32_t last = static_cast<uint32_t>(hits.size() - 1);
+  hits.release_below(2000);  // one of the subfolder's
+  EXPECT_EQ(hits.path(2000), "/r/a/b/b1999");
+  hits.release_below(last);
+  EXPECT_EQ(hits.path(last), "/r/a/c1");
+  EXPECT_EQ(hits.make_found(last).rel, "a/c1");
+}
+
 }  // namespace
