@@ -6,15 +6,17 @@ usage: peak-memory.py TREE [--ours 'CMD'] [--peers jdupes,fdupes,rdfind,rmlint] 
 
 Each command runs N times over the tree and N times over an empty folder,
 turn about; the smallest peak of each is kept (other load on the machine only
-ever adds). The peak is the child's own ru_maxrss (wait4), so one command's
-peak never leaks into another's.
+ever adds). The peak is each run's own maximum resident size, by GNU time.
 """
 import argparse, os, shutil, subprocess, tempfile
 
 def peak_kib(argv, cwd):
-    p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd)
-    _, _, ru = os.wait4(p.pid, 0)
-    return ru.ru_maxrss
+    # Through GNU time: a child forked from this interpreter would count the
+    # interpreter's pages up to its exec.
+    with tempfile.NamedTemporaryFile(mode="r") as out:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out.name] + argv,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd, check=False)
+        return int(out.read().split()[-1])
 
 def main():
     ap = argparse.ArgumentParser()

@@ -564,19 +564,28 @@ std::vector<uint64_t> spinning_devices(const std::vector<uint32_t>& items, const
   return devs;
 }
 
+enum class Same { yes, no, not_cached };
+
 // Compares two open files chunk by chunk; before each chunk, before() is
 // called and may end the compare as different by returning false. Adds the
-// first file's bytes to *done when given.
+// first file's bytes to *done when given (with cached_only only once the
+// compare is through, as it may be given back and done again).
 template <class Before>
-bool same_content(int a, int b, uint8_t* ba, uint8_t* bb, size_t chunk, Before before,
+Same same_content(int a, int b, uint8_t* ba, uint8_t* bb, size_t chunk, bool cached_only, Before before,
                   std::atomic<uint64_t>* done) {
+  uint64_t off = 0;
   for (;;) {
-    if (!before()) return false;
-    ssize_t na = sysio::read_full(a, ba, chunk);
-    ssize_t nb = sysio::read_full(b, bb, chunk);
-    if (na > 0 && done) done->fetch_add(static_cast<uint64_t>(na), std::memory_order_relaxed);
-    if (na < 0 || na != nb || std::memcmp(ba, bb, static_cast<size_t>(na)) != 0) return false;
-    if (static_cast<size_t>(na) < chunk) return true;
+    if (!before()) return Same::no;
+    ssize_t na = sysio::pread_some(a, ba, chunk, chunk, off, cached_only);
+    ssize_t nb = na < 0 ? na : sysio::pread_some(b, bb, chunk, chunk, off, cached_only);
+    if (na == sysio::kNotCached || nb == sysio::kNotCached) return Same::not_cached;
+    if (na > 0) off += static_cast<uint64_t>(na);
+    if (na > 0 && done && !cached_only) done->fetch_add(static_cast<uint64_t>(na), std::memory_order_relaxed);
+    bool equal = na >= 0 && na == nb && std::memcmp(ba, bb, static_cast<size_t>(na)) == 0;
+    if (!equal || static_cast<size_t>(na) < chunk) {
+      if (done && cached_only) done->fetch_add(off, std::memory_order_relaxed);
+      return equal ? Same::yes : Same::no;
+    }
   }
 }
 
@@ -592,12 +601,13 @@ bool open_pair(const std::string& a, const std::string& b, int* fa, int* fb) {
   return true;
 }
 
-// Compare of one member with its reference; true when the bytes are equal.
-bool same_as(const std::string& ref, const std::string& f, bool disk, Shared* shared,
+// Compare of one member with its reference. With cached_only not_cached
+// as soon as either file would need the disk.
+Same same_as(const std::string& ref, const std::string& f, bool disk, bool cached_only, Shared* shared,
              const std::atomic<bool>* cancel) {
   int a, b;
-  if (!open_pair(ref, f, &a, &b)) return false;
-  size_t chunk = disk ? kDiskChunk : kChunk;
+  if (!open_pair(ref, f, &a, &b)) return Same::no;
+  size_t chunk = disk && !cached_only ? kDiskChunk : kChunk;
   if (t_buf.ab < chunk) {
     t_buf.a = make_buffer(chunk);
     t_buf.b = make_buffer(chunk);
@@ -607,7 +617,7 @@ bool same_as(const std::string& ref, const std::string& f, bool disk, Shared* sh
     pause_point(cancel);
     return !is_cancelled(cancel);
   };
-  bool same = same_content(a, b, t_buf.a.get(), t_buf.b.get(), chunk, before, &shared->bytes_done);
+  Same same = same_content(a, b, t_buf.a.get(), t_buf.b.get(), chunk, cached_only, before, &shared->bytes_done);
   ::close(a);
   ::close(b);
   return same;
@@ -623,7 +633,7 @@ bool same_bytes(const std::string& a, const std::string& b) {
     pause_point(nullptr);
     return true;
   };
-  bool same = same_content(fa, fb, ba.data(), bb.data(), kDiskChunk, before, nullptr);
+  bool same = same_content(fa, fb, ba.data(), bb.data(), kDiskChunk, false, before, nullptr) == Same::yes;
   ::close(fa);
   ::close(fb);
   return same;
@@ -664,13 +674,20 @@ void compare_items(const std::vector<uint32_t>& items, const std::vector<uint32_
                    const Hits& hits, std::vector<uint8_t>* same, Shared* shared,
                    const std::atomic<bool>* cancel) {
   std::vector<uint64_t> spinning = spinning_devices(items, hits);
-  parallel_by_device(items, hits, threads, cancel, [&](uint32_t i) {
+  // False, with nothing stored, when cached_only and the disk is needed.
+  auto compare = [&](uint32_t i, bool cached_only) {
     pause_point(cancel);
     hits.path(i, &t_path);
     shared->set_current(t_path);
     bool disk = std::binary_search(spinning.begin(), spinning.end(), hits[i].dev);
-    (*same)[i] = same_as(hits.path(reference[i]), t_path, disk, shared, cancel) ? 1 : 0;
-  });
+    Same got = same_as(hits.path(reference[i]), t_path, disk, cached_only, shared, cancel);
+    if (got == Same::not_cached) return false;
+    (*same)[i] = got == Same::yes ? 1 : 0;
+    return true;
+  };
+  const std::function<bool(uint32_t)> cached = [&](uint32_t i) { return compare(i, true); };
+  parallel_by_device(
+      items, hits, threads, cancel, [&](uint32_t i) { compare(i, false); }, nullptr, &cached);
 }
 
 }  // namespace scan

@@ -56,6 +56,7 @@ void digest_items(const std::vector<uint32_t>& items, int threads, const DigestC
 // Compares every item byte by byte with hit reference[item], with up to
 // `threads` threads, and clears same[item] when they differ, either cannot be
 // read, or the run is cancelled. Adds the reference's bytes to bytes_done.
+// On a spinning disk pairs the page cache holds are compared on any thread.
 void compare_items(const std::vector<uint32_t>& items, const std::vector<uint32_t>& reference,
                    int threads, const Hits& hits, std::vector<uint8_t>* same, Shared* shared,
                    const std::atomic<bool>* cancel);

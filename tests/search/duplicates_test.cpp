@@ -513,11 +513,18 @@ TEST(Duplicates, CompareItemsClearsMembersThatDifferOrCannotBeRead) {
     fsops::stat_path(hits[i].path, &hits[i].entry);
   }
   std::vector<uint32_t> reference(5, 0);
-  std::vector<uint8_t> same(5, 1);
-  scan::Shared shared;
-  scan::compare_items({1, 2, 3, 4}, reference, 3, HitsOf(hits).hits, &same, &shared, nullptr);
-  EXPECT_EQ(same, (std::vector<uint8_t>{1, 1, 0, 0, 0}));
-  EXPECT_GE(shared.bytes_done.load(), data.size());
+  // As reported, then as a spinning disk with "same" out of the cache (the
+  // pair goes to the disk's one reader) and the rest in it.
+  for (Reads reads : {Reads::as_reported, Reads::cache_first}) {
+    SCOPED_TRACE(static_cast<int>(reads));
+    AsDisk as_disk(tmp.path(), reads);
+    if (reads == Reads::cache_first) evict(tmp.at("same"));
+    std::vector<uint8_t> same(5, 1);
+    scan::Shared shared;
+    scan::compare_items({1, 2, 3, 4}, reference, 3, HitsOf(hits).hits, &same, &shared, nullptr);
+    EXPECT_EQ(same, (std::vector<uint8_t>{1, 1, 0, 0, 0}));
+    EXPECT_GE(shared.bytes_done.load(), data.size());
+  }
 }
 
 TEST(Duplicates, SameBytes) {
