@@ -205,16 +205,9 @@ int dispatch(const std::vector<std::string>& args) {
   if (has(args, "--find")) return cmd_find(args, false);
   if (has(args, "--list")) return cmd_find(args, true);
   if (has(args, "--render-icon")) return render_icon(args);
-  if (!args.empty()) {
-    con::printf("Unbekannter Schalter: %s\n\n", args[0].c_str());
-    usage();
-    return 2;
-  }
-  // The window is not part of this build yet: say so rather than exit
-  // silently as if it had run.
-  con::print("Das Fenster ist in diesem Build noch nicht enthalten.\n\n");
+  con::printf("Unbekannter Schalter: %s\n\n", args.empty() ? "" : args[0].c_str());
   usage();
-  return 1;
+  return 2;
 }
 
 }  // namespace cli

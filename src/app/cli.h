@@ -8,7 +8,7 @@
 namespace cli {
 
 // Runs the mode the arguments choose and returns the process exit code
-// (0 done, 1 failed, 2 bad usage). An empty list means the window run.
+// (0 done, 1 failed, 2 bad usage). The window run (no arguments) is main's.
 int dispatch(const std::vector<std::string>& args);
 
 // The argument right after the first occurrence of sw; "" when sw is absent

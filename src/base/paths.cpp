@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace paths {
 namespace {
@@ -12,7 +13,18 @@ constexpr const char* kName = "Pallmoor";
 // An earlier product name; its folder is only ever moved into place.
 constexpr const char* kLegacyName = "Hartvell";
 
-std::string g_override;
+// The configuration folder is looked up once per environment: the first
+// call finds it (and moves a legacy folder into place); later calls only
+// compare the two variables it depends on.
+struct Found {
+  bool valid = false;
+  std::string xdg, home;  // the variables it was found with
+  std::string dir;
+};
+
+std::mutex g_mutex;
+std::string g_override;  // guarded by g_mutex
+Found g_found;           // guarded by g_mutex
 
 // The variable's value, or null when it is unset or empty.
 const char* env(const char* name) {
@@ -30,15 +42,12 @@ void make_path(const std::string& path) {
   }
 }
 
-}  // namespace
-
-std::string config_dir() {
-  if (!g_override.empty()) return g_override;
-
+// The lookup itself; moves a legacy folder into place. REQUIRES: g_mutex held.
+std::string look_up(const char* xdg, const char* home) {
   std::string base;
-  if (const char* xdg = env("XDG_CONFIG_HOME")) {
+  if (xdg) {
     base = std::string(xdg) + "/" + kName;
-  } else if (const char* home = env("HOME")) {
+  } else if (home) {
     base = std::string(home) + "/.config/" + kName;
   } else {
     base = std::string(".") + kName;
@@ -50,12 +59,37 @@ std::string config_dir() {
   if (::stat(base.c_str(), &st) != 0 && ::stat(legacy.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     std::rename(legacy.c_str(), base.c_str());
   }
-
-  make_path(base);
   return base;
 }
 
-void set_config_dir_for_selftest(const std::string& folder) { g_override = folder; }
+}  // namespace
+
+std::string config_dir() {
+  std::string dir;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_override.empty()) return g_override;
+    const char* xdg = env("XDG_CONFIG_HOME");
+    const char* home = env("HOME");
+    std::string x = xdg ? xdg : "", h = home ? home : "";
+    if (!g_found.valid || g_found.xdg != x || g_found.home != h) {
+      g_found.dir = look_up(xdg, home);
+      g_found.xdg = std::move(x);
+      g_found.home = std::move(h);
+      g_found.valid = true;
+    }
+    dir = g_found.dir;
+  }
+  // Every call: a folder deleted while the program runs is made again.
+  make_path(dir);
+  return dir;
+}
+
+void set_config_dir_for_selftest(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_override = folder;
+  g_found.valid = false;
+}
 
 const char* package_kind() {
   if (env("SNAP")) return "snap";

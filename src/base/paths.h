@@ -1,6 +1,6 @@
 // Where the program keeps its files and what kind of installation it runs
-// in. Every answer is read from the environment at each call; nothing is
-// cached except the self-test's override.
+// in. Every answer is read from the environment at each call, except the
+// configuration folder, which is looked up once per environment.
 #pragma once
 
 #include <string>
@@ -9,14 +9,16 @@ namespace paths {
 
 // The configuration folder (no trailing "/"): the override when one is set,
 // else $XDG_CONFIG_HOME/Pallmoor, $HOME/.config/Pallmoor or ./.Pallmoor.
-// Creates it and its missing ancestors with mode 0700 and moves a legacy
-// folder into place first; never fails, the path is returned even when it
-// could not be created. UI thread and self-test only (rename/mkdir races).
+// Looked up (and a legacy folder moved into place) at the first call and
+// again only when XDG_CONFIG_HOME or HOME changed; every call creates it and
+// its missing ancestors with mode 0700. Never fails: the path is returned
+// even when it could not be created. Any thread.
 std::string config_dir();
 
 // While folder is non-empty, config_dir() returns it unchanged (no lookup,
-// no creation); "" switches the override off. Not thread-safe: call before
-// other threads read config_dir().
+// no creation); "" switches the override off and makes the next call look
+// the folder up again. Any thread; a run still using the old folder finishes
+// there.
 void set_config_dir_for_selftest(const std::string& folder);
 
 // "snap", "flatpak", "appimage" or "plain", by SNAP, FLATPAK_ID, APPDIR

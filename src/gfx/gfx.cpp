@@ -20,8 +20,14 @@ namespace {
 cairo_t* g_cr = nullptr;
 float g_radius_cap = 1e9f;
 // Decoded PNGs by the address of their encoded bytes; failures are kept too,
-// so a broken image is not decoded again every frame.
-std::unordered_map<const unsigned char*, cairo_surface_t*> g_images;
+// so a broken image is not decoded again every frame. The surfaces go with
+// the map at exit when shutdown was never called.
+struct ImageCache : std::unordered_map<const unsigned char*, cairo_surface_t*> {
+  ~ImageCache() {
+    for (auto& [data, surface] : *this) cairo_surface_destroy(surface);
+  }
+};
+ImageCache g_images;
 
 constexpr double kPi = 3.14159265358979323846;
 

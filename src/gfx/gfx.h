@@ -111,7 +111,9 @@ void pop_translate();
 
 // ---- text ------------------------------------------------------------------
 // Family "Sans", weight 600 when bold else 400; sizes are font sizes in
-// logical units. Empty text draws nothing and measures 0.
+// logical units. Empty text draws nothing and measures 0. Text that is not
+// valid UTF-8 is drawn and measured with U+FFFD for each bad byte (NUL
+// included); valid text is used unchanged.
 
 // One line placed by its logical extents (align), vertically centred in r
 // when vcenter, else with its top at r.y; clipped to r.
@@ -134,13 +136,32 @@ float text_wrapped_markup(const Rect& r, const std::string& markup, float size, 
 float wrapped_height(const std::string& text, float size, float width);
 float wrapped_height_markup(const std::string& markup, float size, float width, float spacing);
 // Width of the text on one line; 0 for empty text, or with neither a drawing
-// nor a measuring context.
+// nor a measuring context. One-line layouts are cached until shutdown, so
+// measuring a label, drawing it with text or text_ellipsized and painting
+// it again lay it out once.
 float text_width(const std::string& text, float size, bool bold);
+// Pango layouts made since start, for benchmarks and tests of the cache.
+uint64_t layouts_made();
 // Bytes of the longest prefix (ending on a code-point boundary) whose regular
 // width is not above width.
 int fit_chars(const std::string& text, float size, float width);
 
 // ---- images ----------------------------------------------------------------
+
+// A CPU picture of w x h device pixels (premultiplied ARGB32, native byte
+// order), drawn in logical units at a device scale: the window's layers and
+// cached textures are painted into these.
+struct Image;
+// Null when the pixels cannot be had (w or h below 1, no memory).
+Image* image_new(int w, int h, double scale);
+// Null allowed.
+void image_free(Image* img);
+// Clears img to transparent and runs paint with img as the drawing context;
+// the context is none afterwards.
+void image_paint(Image* img, const std::function<void()>& paint);
+// The pixels as painted; *stride gets the bytes per row. Valid until the next
+// paint or image_free.
+const uint32_t* image_pixels(const Image* img, int* stride);
 
 // Draws an in-memory PNG scaled into r. Decoded once per data address and kept
 // until shutdown, so the bytes must stay at that address; a PNG that cannot

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -42,15 +41,6 @@ constexpr int kSpinners = 2;
 constexpr auto kSpin = std::chrono::microseconds(200);
 
 std::mutex g_fail_m;  // guards the unreadable fields of every run's Result while digesting
-
-int slow_ms() {
-  static const int ms = [] {
-    const char* v = std::getenv("QORB_SLOW_MS");
-    long n = v ? std::strtol(v, nullptr, 10) : 0;
-    return n > 0 ? static_cast<int>(std::min(n, 3600000L)) : 0;
-  }();
-  return ms;
-}
 
 // Read buffers are mapped on their own: zero-filled by the system, their
 // pages taken only once read into, and returned whole when freed (a heap
@@ -118,7 +108,7 @@ void begin_item(const DigestCtx& c, uint32_t i) {
   pause_point(c.cancel);
   c.hits->path(i, &t_path);
   c.shared->set_current(t_path);
-  if (int ms = slow_ms()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (const long ms = slow_ms()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void end_item(const DigestCtx& c, uint32_t i, bool good) {

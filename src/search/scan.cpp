@@ -1,8 +1,19 @@
 #include "search/scan.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace scan {
+namespace {
+
+std::atomic<long> g_slow_ms{0};
+
+}  // namespace
+
+void set_slow_ms(long ms) { g_slow_ms.store(std::clamp(ms, 0L, 3600000L), std::memory_order_relaxed); }
+
+long slow_ms() { return g_slow_ms.load(std::memory_order_relaxed); }
 
 int64_t steady_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -150,4 +150,11 @@ Progress snapshot(const Shared& s);
 // dropped; first-appearance order kept. Pure text, nothing is resolved.
 std::vector<std::string> normalize_roots(const std::vector<std::string>& roots);
 
+// The slow-down of QORB_SLOW_MS: a sleep of ms after every folder listing
+// and every digest read, so progress can be watched on small trees. The entry
+// point reads the switch and sets it once, before any scan thread starts;
+// scan threads never read the environment. 0 or less is off; cut to 1 hour.
+void set_slow_ms(long ms);
+long slow_ms();
+
 }  // namespace scan

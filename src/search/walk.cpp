@@ -51,16 +51,6 @@ constexpr size_t kMaxHeldEntries = size_t{1} << 18;
 // both sides yield for a short while before they block.
 constexpr int kSpins = 100;
 
-// QORB_SLOW_MS, read once per process: a sleep after every folder listing,
-// so the progress display can be watched on small trees.
-long slow_ms() {
-  static const long ms = [] {
-    const char* v = std::getenv("QORB_SLOW_MS");
-    return v ? std::strtol(v, nullptr, 10) : 0L;
-  }();
-  return ms;
-}
-
 bool is_set(const std::atomic<bool>* flag) { return flag && flag->load(std::memory_order_relaxed); }
 
 bool hidden_name(const std::string& name) { return !name.empty() && name[0] == '.'; }

@@ -19,7 +19,13 @@ void hide_window();
 void set_clipboard(const std::string& text);
 // The clipboard text, or "" when there is none.
 std::string get_clipboard();
-// Opens a web, mail or file address with the desktop's handler, detached.
+// Opens an "http://", "https://", "mailto:" or "file://" address with
+// xdg-open, detached, and returns at once; any other address is refused and
+// logged. File addresses come from uri::from_path (base/uri.h). With
+// QORB_NO_BROWSER only the log line "Testlauf: nicht geoeffnet: <uri>".
 void open_uri(const std::string& uri);
+// The window for the desktop's dialogs to sit on ("x11:<hex id>"), or ""
+// when there is none or it is not an X11 window.
+std::string parent_window();
 
 }  // namespace platform

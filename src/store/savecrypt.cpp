@@ -15,16 +15,13 @@
 #include "base/logger.h"
 #include "base/paths.h"
 #include "base/sysio.h"
+#include "store/set_aside.h"
 
 namespace savecrypt {
 namespace {
 
 constexpr char kMagic[4] = {'Q', 'O', 'R', 'B'};
 constexpr std::uint8_t kVersion = 1;
-
-// Creating the key is serialised inside the process; across processes the
-// link() below decides.
-std::mutex g_key_mutex;
 
 bool sodium_ready() {
   static const bool ok = sodium_init() >= 0;
@@ -33,23 +30,44 @@ bool sodium_ready() {
 
 enum class KeyRead { ok, missing, unusable, error };
 
+// The key material in use, read (or made) once per key file: it is read again
+// only when the file at the path is no longer the one it came from.
+struct KeyCache {
+  bool valid = false;
+  std::string path;
+  struct stat id {};
+  std::uint8_t material[kKeyFileSize] = {};
+};
+std::mutex g_key_mutex;
+KeyCache g_key;  // guarded by g_key_mutex; also serialises making the key
+
+// Same file, unchanged, and still ours (a child that dropped its rights must
+// not go on with a key it could not read).
+bool same_key_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec &&
+         b.st_uid == ::geteuid();
+}
+
 // The key file counts only as our own regular file of exactly 32 bytes,
-// never through a symbolic link.
-KeyRead read_key(const std::string& path, std::uint8_t out[kKeyFileSize]) {
+// never through a symbolic link. Anything else that is there is unusable:
+// it is set aside, never read, replaced or deleted.
+KeyRead read_key(const std::string& path, std::uint8_t out[kKeyFileSize], struct stat* st) {
   // O_NONBLOCK: a FIFO planted here must not hang the reader; fstat refuses it.
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT) return KeyRead::missing;
-    if (errno == ELOOP) return KeyRead::unusable;
+    int e = errno;
+    if (e == ENOENT) return KeyRead::missing;
+    if (e == ELOOP || e == EACCES || e == EPERM || e == ENXIO) return KeyRead::unusable;
     return KeyRead::error;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd, st) != 0) {
     ::close(fd);
     return KeyRead::error;
   }
-  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-      st.st_size != static_cast<off_t>(kKeyFileSize)) {
+  if (!S_ISREG(st->st_mode) || st->st_uid != ::geteuid() ||
+      st->st_size != static_cast<off_t>(kKeyFileSize)) {
     ::close(fd);
     return KeyRead::unusable;
   }
@@ -63,10 +81,9 @@ KeyRead read_key(const std::string& path, std::uint8_t out[kKeyFileSize]) {
 }
 
 // Writes fresh key material under a private name and links it into place, so
-// the key file is never seen half written. An unusable key file is replaced
-// (nothing sealed with it could be opened); a missing one is created without
-// ever replacing one that appeared meanwhile.
-bool create_key(const std::string& path, bool replace, std::uint8_t out[kKeyFileSize]) {
+// the key file is never seen half written and never replaces anything: when
+// another process made one meanwhile, the link fails and that one is read.
+bool create_key(const std::string& path, std::uint8_t out[kKeyFileSize]) {
   std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
   ::unlink(tmp.c_str());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -74,16 +91,9 @@ bool create_key(const std::string& path, bool replace, std::uint8_t out[kKeyFile
   randombytes_buf(out, kKeyFileSize);
   bool ok = sysio::write_all(fd, out, kKeyFileSize) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) {
-    if (replace) {
-      ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    } else {
-      ok = ::link(tmp.c_str(), path.c_str()) == 0;
-      ::unlink(tmp.c_str());
-    }
-  }
+  ok = ok && ::link(tmp.c_str(), path.c_str()) == 0;
+  ::unlink(tmp.c_str());
   if (!ok) {
-    ::unlink(tmp.c_str());
     sodium_memzero(out, kKeyFileSize);
     return false;
   }
@@ -92,19 +102,43 @@ bool create_key(const std::string& path, bool replace, std::uint8_t out[kKeyFile
   return true;
 }
 
-// The key material; created only when create is set.
+// Fills the cache from the key file; made when create is set and none is
+// there. REQUIRES: g_key_mutex held.
+bool load_key_locked(const std::string& path, bool create) {
+  sodium_memzero(g_key.material, sizeof g_key.material);
+  g_key.valid = false;
+  KeyRead r = read_key(path, g_key.material, &g_key.id);
+  if (r == KeyRead::unusable) {
+    // Whatever sealed the files in this folder may still be in it: keep it.
+    if (settings::set_aside(path, kKeyFile).empty()) return false;
+    r = KeyRead::missing;
+  }
+  if (r == KeyRead::missing && create) {
+    if (!create_key(path, g_key.material)) {
+      r = read_key(path, g_key.material, &g_key.id);  // another process won the race
+    } else if (::lstat(path.c_str(), &g_key.id) == 0) {
+      r = KeyRead::ok;
+    }
+  }
+  if (r != KeyRead::ok) {
+    sodium_memzero(g_key.material, sizeof g_key.material);
+    return false;
+  }
+  g_key.valid = true;
+  g_key.path = path;
+  return true;
+}
+
+// The key material; made only when create is set.
 bool key_material(bool create, std::uint8_t out[kKeyFileSize]) {
   std::string path = key_path();
-  KeyRead r = read_key(path, out);
-  if (r == KeyRead::ok) return true;
-  if (!create || r == KeyRead::error) return false;
   std::lock_guard<std::mutex> lock(g_key_mutex);
-  r = read_key(path, out);
-  if (r == KeyRead::ok) return true;
-  if (r == KeyRead::error) return false;
-  if (create_key(path, r == KeyRead::unusable, out)) return true;
-  // Another process may have won the race to create it.
-  return read_key(path, out) == KeyRead::ok;
+  struct stat now {};
+  bool cached = g_key.valid && g_key.path == path && ::lstat(path.c_str(), &now) == 0 &&
+                same_key_file(g_key.id, now);
+  if (!cached && !load_key_locked(path, create)) return false;
+  std::memcpy(out, g_key.material, kKeyFileSize);
+  return true;
 }
 
 // BLAKE2b-256 over key material and tag; the input buffer is wiped at once.
@@ -173,6 +207,52 @@ bool looks_sealed(const std::string& bytes) {
 namespace settings {
 namespace {
 
+// What is at the path of a stored file or its backup.
+enum class Held {
+  nothing,  // no such name
+  empty,    // a regular file of 0 bytes: holds nothing to keep
+  sealed,   // our file, and it opens
+  damaged,  // anything else there: not a regular file (folder, link, FIFO),
+            // closed to us, over the limit, a read error, does not open
+  unknown,  // could not be looked at just now (out of descriptors, memory)
+};
+
+Held examine(const std::string& path, std::string* output) {
+  if (output) output->clear();
+  // O_NOFOLLOW: a link is not our file. O_NONBLOCK: a FIFO in place of the
+  // file must not hang the start; only a regular file gets past the fstat,
+  // and its reads never block anyway.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    int e = errno;
+    if (e == ENOENT || e == ENOTDIR) return Held::nothing;
+    if (e == ELOOP || e == EACCES || e == EPERM || e == ENXIO || e == EISDIR) return Held::damaged;
+    return Held::unknown;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return Held::unknown;
+  }
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxStored) {
+    ::close(fd);
+    return Held::damaged;
+  }
+  if (st.st_size == 0) {
+    ::close(fd);
+    return Held::empty;
+  }
+  std::string content(static_cast<std::size_t>(st.st_size), '\0');
+  // Short: a read error, or the file shrank under us.
+  bool ok = sysio::read_full(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  ::close(fd);
+  if (!ok) return Held::damaged;
+  std::string plain;
+  if (savecrypt::decrypt(content, output ? output : &plain) != 0) return Held::damaged;
+  if (!output) sodium_memzero(plain.data(), plain.size());
+  return Held::sealed;
+}
+
 // The whole container into tmp, synced. A stale tmp (crash, another run) is
 // removed first, never written through.
 bool write_tmp(const std::string& tmp, const std::string& bytes) {
@@ -182,6 +262,36 @@ bool write_tmp(const std::string& tmp, const std::string& bytes) {
   bool ok = sysio::write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   return ok;
+}
+
+// Clears the way for tmp to become path: a good current version becomes the
+// backup (a backup that is not good is set aside first, so only a good one
+// is ever replaced), an empty file is simply replaced, anything else at
+// path is set aside. False when something that must be kept could not be
+// moved out of the way.
+bool make_room(const std::string& name, const std::string& path, const std::string& bak) {
+  switch (examine(path, nullptr)) {
+    case Held::nothing:
+    case Held::empty:
+      return true;
+    case Held::damaged:
+    case Held::unknown:
+      return !set_aside(path, name).empty();
+    case Held::sealed:
+      break;
+  }
+  switch (examine(bak, nullptr)) {
+    case Held::nothing:
+    case Held::empty:
+    case Held::sealed:
+      break;
+    case Held::damaged:
+    case Held::unknown:
+      // Without room for the backup the current version stays where it is.
+      if (set_aside(bak, name + ".bak").empty()) return false;
+      break;
+  }
+  return ::rename(path.c_str(), bak.c_str()) == 0;
 }
 
 }  // namespace
@@ -202,10 +312,11 @@ bool store_sealed(const std::string& name, const std::string& text) {
     ::unlink(tmp.c_str());
     return false;
   }
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) ::rename(path.c_str(), bak.c_str());
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  // Nothing is ever replaced that is not kept elsewhere; tmp is no use to
+  // anyone once it cannot be moved into place.
+  if (!make_room(name, path, bak) || ::rename(tmp.c_str(), path.c_str()) != 0) {
     logger::error("Nicht ersetzbar: " + path);
+    ::unlink(tmp.c_str());
     return false;
   }
   sysio::sync_dir(dir);
@@ -213,43 +324,33 @@ bool store_sealed(const std::string& name, const std::string& text) {
 }
 
 int read_plain(const std::string& path, std::string& output) {
-  output.clear();
-  // O_NONBLOCK: a FIFO in place of the file must not hang the start; only a
-  // regular file gets past the fstat, and its reads never block anyway.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return 1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-    ::close(fd);
-    return 1;
+  switch (examine(path, &output)) {
+    case Held::sealed:
+      return 0;
+    case Held::damaged:
+      return 2;
+    case Held::nothing:
+    case Held::empty:
+    case Held::unknown:
+      break;
   }
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxStored) {
-    ::close(fd);
-    return 2;
-  }
-  std::string content(static_cast<std::size_t>(st.st_size), '\0');
-  // Short: a read error, or the file shrank under us.
-  bool ok = sysio::read_full(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-  ::close(fd);
-  if (!ok) return 2;
-  return savecrypt::decrypt(content, &output) == 0 ? 0 : 2;
+  return 1;
 }
 
-bool load_sealed(const std::string& name, std::string& output) {
-  std::string path = paths::config_dir() + "/" + name;
+bool load_with_backup(const std::string& path, const std::string& label, std::string& output) {
   int rc = read_plain(path, output);
   if (rc == 0) return true;
-  if (rc == 2) {
-    std::string aside = path + ".manipuliert";
-    ::rename(path.c_str(), aside.c_str());
-    logger::warn(name + " beschaedigt \u2014 beiseitegelegt als " + aside);
-  }
+  if (rc == 2) set_aside(path, label);
   if (read_plain(path + ".bak", output) == 0) {
-    logger::warn(name + " aus der Sicherung geladen");
+    logger::warn(label + " aus der Sicherung geladen");
     return true;
   }
   output.clear();
   return false;
+}
+
+bool load_sealed(const std::string& name, std::string& output) {
+  return load_with_backup(paths::config_dir() + "/" + name, name, output);
 }
 
 }  // namespace settings

@@ -2,18 +2,25 @@
 // the atomic store around it.
 //
 // Container: "QORB" | version 1 | 24-byte nonce | 16-byte tag | ciphertext
-// (XChaCha20-Poly1305, no associated data). The key is derived per call from
-// the installation's key file in the configuration folder; a file sealed
-// with another key reads as damaged.
+// (XChaCha20-Poly1305, no associated data). The key is derived from the
+// installation's key file in the configuration folder, which is read once
+// and again only when the file at its path changes; a file sealed with
+// another key reads as damaged. A key file that is not our own regular file
+// of 32 bytes (a link, a FIFO, cut short, another user's) is set aside and a
+// new key made; it is never overwritten or deleted.
 //
 // Stored file and its companions, all in the configuration folder:
 //   name          current version
 //   name.tmp      being written (created exclusively, mode 0600)
-//   name.bak      previous version
-//   name.manipuliert  a damaged file set aside by load_sealed
+//   name.bak      previous version; only ever replaced by a version that opens
+//   name.manipuliert[.N]  damaged files set aside (set_aside.h), never replaced
+// Anything at a stored name that is not a regular file that opens (a folder,
+// a link, a FIFO, a file closed to us) counts as damaged; an empty file
+// holds nothing and is simply replaced.
 //
-// No module state besides the once-only libsodium start; every function may
-// be called from any thread. Callers serialise access per stored name.
+// Module state: the key cache (guarded by a mutex) and the once-only
+// libsodium start; every function may be called from any thread. Callers
+// serialise access per stored name.
 #pragma once
 
 #include <cstddef>
@@ -32,14 +39,15 @@ inline constexpr const char* kKeyFile = "key.bin";
 inline constexpr std::uint8_t kKeyTag[16] = {0x51, 0x4f, 0x52, 0x42, 0x2d, 0x73, 0x65, 0x61,
                                              0x6c, 0x2d, 0x76, 0x31, 0x9e, 0x37, 0x79, 0xb9};
 
-// The container for text with a fresh nonce. Creates the key file on first
-// use; "" when no key material could be had (a real container is never
-// shorter than 45 bytes).
+// The container for text with a fresh nonce. Creates the key file when none
+// is there (setting an unusable one aside first, logged); "" when no key
+// material could be had (a real container is never shorter than 45 bytes).
 std::string encrypt(const std::string& text);
 
 // Clears *output (when given), then opens the container into it: 0 opened,
 // 1 empty input, 2 anything else (short, wrong magic or version, failed
-// authentication, no key file). Never creates the key file.
+// authentication, no usable key file). Never creates the key file, but sets
+// an unusable one aside (logged).
 int decrypt(const std::string& container, std::string* output);
 
 // True for at least 45 bytes starting with the magic; says nothing about
@@ -58,20 +66,29 @@ namespace settings {
 
 inline constexpr std::uint64_t kMaxStored = 64ull * 1024 * 1024;
 
-// Seals text and replaces config_dir()/name atomically, the previous version
-// kept as name.bak. On failure logs the reason ("Nicht schreibbar: ",
-// "Nicht ersetzbar: ") and returns false; the stored file is then unchanged
-// or, after a failed final rename, still readable through name.bak.
+// Seals text and replaces config_dir()/name atomically. The previous version
+// becomes name.bak when it opens (a name.bak that does not is set aside
+// first); a damaged one is set aside instead (logged), an empty one is
+// replaced. On failure logs the reason ("Nicht schreibbar: ", "Nicht
+// ersetzbar: "), leaves no name.tmp and returns false; nothing is lost: the
+// stored file is unchanged or, after a failed final rename, in name.bak.
+// Reads and opens the current file and backup first (bounded by the limit).
 bool store_sealed(const std::string& name, const std::string& text);
 
-// Reads and opens the file at a full path: 0 with the text in output, 1
-// missing, unopenable or empty, 2 damaged (over 64 MiB, read error, does not
-// open). Renames, logs and falls back nothing.
+// Reads and opens the file at a full path: 0 with the text in output; 1
+// missing or empty (or not to be looked at just now: out of descriptors); 2
+// damaged: not a regular file (links are not followed), closed to us, over
+// 64 MiB, a read error, or it does not open. Renames, logs and falls back
+// nothing.
 int read_plain(const std::string& path, std::string& output);
 
-// Reads config_dir()/name; a damaged file is set aside as name.manipuliert
-// (logged), then name.bak is tried (logged when it is used). False with an
-// empty output when neither could be read.
+// Reads the file at path: a damaged one (code 2) is set aside (logged with
+// label, set_aside.h), then path + ".bak" is tried (label + " aus der
+// Sicherung geladen" logged when it is used; a damaged backup stays for the
+// next store to set aside). False with an empty output when neither opened.
+bool load_with_backup(const std::string& path, const std::string& label, std::string& output);
+
+// load_with_backup of config_dir()/name, labelled name.
 bool load_sealed(const std::string& name, std::string& output);
 
 }  // namespace settings

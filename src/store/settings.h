@@ -15,9 +15,10 @@ namespace settings {
 std::string file_path();
 
 // The stored record: the settings file, else its ".bak" copy, else the
-// defaults. A damaged or unreadable settings file is set aside as
-// ".manipuliert" (a free numbered name when that one is taken) and logged.
-// Never fails and never deletes a file.
+// defaults (load_with_backup, labelled "Einstellungen"). A damaged or
+// unreadable settings file is set aside as ".manipuliert" (a free numbered
+// name when that one is taken) and logged. Never fails and never deletes a
+// file.
 Settings load();
 
 // Serialises s and stores it sealed, the previous file kept as ".bak".
@@ -25,8 +26,8 @@ Settings load();
 bool save(const Settings& s);
 
 // One load step: reads the sealed file at path and, on success, resets *s to
-// the defaults and applies the text. 0 read, 1 missing or empty (nothing to
-// keep), 2 damaged or unreadable; *s is untouched unless 0. No log, no rename.
+// the defaults and applies the text. read_plain's codes: 0 read, 1 missing or
+// empty, 2 damaged or unreadable; *s is untouched unless 0. No log, no rename.
 int read_sealed(const std::string& path, Settings* s);
 
 }  // namespace settings

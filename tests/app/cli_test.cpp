@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,6 @@ TEST(CommandLine, DispatchTable) {
       {"'' --x", 2, std::string("Unbekannter Schalter: \n\n") + kUsage},
       {"--find", 2, kUsage},
       {"--list --name x", 2, kUsage},
-      {"", 1, std::string("Das Fenster ist in diesem Build noch nicht enthalten.\n\n") + kUsage},
   };
   for (const auto& c : cases) {
     Outcome r = run(c.args);
@@ -204,4 +204,30 @@ TEST(CommandLine, UnreadableAndHardLinksAreCounted) {
   Outcome r = run("--find " + q(t.path()) + " /nonexistent-pallmoor-root");
   EXPECT_NE(r.out.find("1 harte Verknuepfungen zusammengefasst\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1 nicht lesbar\n"), std::string::npos) << r.out;
+}
+
+TEST(CommandLine, AClosedPipeStillLetsTheSelfTestRemoveItsFolder) {
+  TempDir tmp;
+  std::string out;
+  // head leaves after the first line; the writes that follow fail quietly
+  // instead of ending the process before it cleans up.
+  const int rc = run_capture("TMPDIR=" + q(tmp.path()) + " HOME=" + q(tmp.path()) + " " + PALLMOOR_BIN +
+                                 " --selftest | head -n 1",
+                             &out);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(testing_support::lines_of(out).size(), 1u) << out;
+  std::string left;
+  run_capture("ls -A " + q(tmp.path()), &left);
+  EXPECT_EQ(left, "") << left;
+}
+
+TEST(CommandLine, QorbSlowMsSlowsTheWalkDown) {
+  TempDir t;
+  for (const char* d : {"a", "b", "c"}) testing_support::make_dirs(t.at(d));
+  std::string out;
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(run_capture("QORB_SLOW_MS=100 " + std::string(PALLMOOR_BIN) + " --list " + q(t.path()) + " 2>/dev/null", &out),
+            0);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GE(ms, 4 * 100) << out;  // four folders listed
 }

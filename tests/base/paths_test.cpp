@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -175,6 +176,27 @@ TEST_F(Paths, SelftestOverrideIsReturnedAsIsUntilSwitchedOff) {
 
   paths::set_config_dir_for_selftest("");
   EXPECT_EQ(paths::config_dir(), t.at("config/Pallmoor"));
+}
+
+TEST_F(Paths, ManyThreadsAtOnceGetOneFolderAndTheLegacyOneIsMovedOnce) {
+  TempDir t;
+  apply({{"HOME", t.at("home")}});
+  write_file(t.at("home/.config/Hartvell/journal.dat"), "alt");
+  constexpr int kThreads = 8;
+  std::vector<std::string> got(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&got, i] {
+      for (int k = 0; k < 50; ++k) got[i] = paths::config_dir();
+    });
+  // The self-test's switch may come while others ask.
+  paths::set_config_dir_for_selftest(t.at("throwaway"));
+  paths::set_config_dir_for_selftest("");
+  for (std::thread& th : threads) th.join();
+  for (const std::string& g : got) EXPECT_TRUE(g == t.at("home/.config/Pallmoor") || g == t.at("throwaway")) << g;
+  EXPECT_EQ(paths::config_dir(), t.at("home/.config/Pallmoor"));
+  EXPECT_EQ(read_file(t.at("home/.config/Pallmoor/journal.dat")), "alt");
+  EXPECT_FALSE(std::filesystem::exists(t.at("home/.config/Hartvell")));
 }
 
 TEST_F(Paths, SystemLanguageFromTheFirstUsableVariable) {

@@ -14,12 +14,14 @@ inline std::string clipboard;          // set_clipboard / get_clipboard
 inline std::vector<std::string> opened;  // every open_uri address
 inline int quits = 0;
 inline int hides = 0;
+inline std::string parent_window;  // what platform::parent_window returns
 
 inline void reset() {
   now_ms = 0;
   clipboard.clear();
   opened.clear();
   quits = hides = 0;
+  parent_window.clear();
 }
 
 }  // namespace fake_platform

@@ -3,6 +3,7 @@
 #include "gfx/gfx.h"
 
 #include <cairo.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -430,6 +431,97 @@ TEST(GfxText, FitCharsNeverEndsInsideACodePoint) {
     EXPECT_GE(n, last) << w;
     last = n;
   }
+}
+
+namespace {
+
+int g_pango_warnings = 0;
+void count_warning(const gchar*, GLogLevelFlags, const gchar*, gpointer) { ++g_pango_warnings; }
+
+// Opaque pixels of a text drawn alone.
+double ink_of(const std::string& s) {
+  Canvas c(300, 40);
+  gfx::text({0, 0, 300, 40}, s, 16, 0xff000000, gfx::left, false, true);
+  return c.coverage(0, 0, 300, 40);
+}
+
+}  // namespace
+
+TEST(GfxText, BadUtf8IsShownWithReplacementCharactersAndNeverReachesPango) {
+  const guint handler = g_log_set_handler("Pango", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK), count_warning,
+                                          nullptr);
+  g_pango_warnings = 0;
+  const std::string repl = "\xEF\xBF\xBD";
+  struct Case { std::string bad, fixed; } cases[] = {
+      {"a\xFF" "b", "a" + repl + "b"},
+      {"\xC3(", repl + "("},                       // cut sequence
+      {"\xC0\xAF", repl + repl},                   // overlong "/"
+      {"\xED\xA0\x80", repl + repl + repl},          // surrogate
+      {std::string("x\0y", 3), "x" + repl + "y"},  // NUL
+      {"Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5", "Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5"},  // valid: unchanged
+  };
+  Canvas c(10, 10);
+  for (const auto& cs : cases) {
+    EXPECT_EQ(gfx::text_width(cs.bad, 14, false), gfx::text_width(cs.fixed, 14, false));
+    EXPECT_NEAR(ink_of(cs.bad), ink_of(cs.fixed), 0.01);
+    gfx::text_ellipsized({0, 0, 40, 20}, cs.bad, 12, 0xff000000, gfx::left, false, gfx::at_end);
+    gfx::text_wrapped({0, 0, 40, 20}, cs.bad, 12, 0xff000000, gfx::left);
+    EXPECT_EQ(gfx::wrapped_height(cs.bad, 12, 40), gfx::wrapped_height(cs.fixed, 12, 40));
+    gfx::text_wrapped_markup({0, 0, 40, 20}, "<b>" + cs.bad + "</b>", 12, 0xff000000, 1);
+  }
+  EXPECT_GT(ink_of("a\xFF" "b"), ink_of("ab"));  // the replacement shows
+  g_log_remove_handler("Pango", handler);
+  EXPECT_EQ(g_pango_warnings, 0);
+}
+
+TEST(GfxText, ALabelMeasuredDrawnAndRepaintedIsLaidOutOnce) {
+  for (double scale : {1.0, 2.0}) {
+    Canvas c(400, 40, scale);
+    const std::string s = "Zwischenspeicher " + std::to_string(scale);
+    const uint64_t before = gfx::layouts_made();
+    const float w = gfx::text_width(s, 13, true);
+    gfx::text({0, 0, 400, 40}, s, 13, 0xff000000, gfx::left, true, true);
+    gfx::text_ellipsized({0, 0, 300, 40}, s, 13, 0xff000000, gfx::left, true, gfx::at_end);  // fits
+    EXPECT_EQ(gfx::text_width(s, 13, true), w);
+    EXPECT_EQ(gfx::layouts_made() - before, 1u);
+    // Shortened, it needs a layout of its own, once.
+    gfx::text_ellipsized({0, 0, 50, 40}, s, 13, 0xff000000, gfx::left, true, gfx::at_end);
+    gfx::text_ellipsized({0, 0, 50, 40}, s, 13, 0xff000000, gfx::left, true, gfx::at_end);
+    EXPECT_EQ(gfx::layouts_made() - before, 2u);
+    EXPECT_NE(gfx::text_width(s, 13, false), w);
+    EXPECT_NE(gfx::text_width(s, 14, true), w);
+  }
+}
+
+TEST(GfxText, LongTextsAreLaidOutPerCallAndLeaveTheCacheAlone) {
+  Canvas c(400, 40);
+  const std::string label = "Ordner";
+  gfx::text_width(label, 12, false);
+  const std::string long_text(600, 'x');
+  uint64_t before = gfx::layouts_made();
+  const float w = gfx::text_width(long_text, 12, false);
+  EXPECT_EQ(gfx::text_width(long_text, 12, false), w);
+  EXPECT_EQ(gfx::layouts_made() - before, 2u);
+  // The short label measured before is still cached.
+  before = gfx::layouts_made();
+  gfx::text({0, 0, 400, 40}, label, 12, 0xff000000, gfx::left, false, true);
+  EXPECT_EQ(gfx::layouts_made(), before);
+}
+
+TEST(GfxText, CachedLayoutsFollowTheContextTheyAreDrawnOn) {
+  // The same text on a scaled transform and back: the cached layout is laid
+  // out again for each, and pixels match a fresh drawing.
+  auto ink = [](float scale) {
+    Canvas c(400, 80);
+    gfx::push_translate(0, 0, scale);
+    gfx::text({0, 0, 200, 40}, "Gleich bleibt gleich", 14, 0xff000000, gfx::left, false, true);
+    gfx::pop_translate();
+    return c.coverage(0, 0, 400, 80);
+  };
+  const double one = ink(1), two = ink(2);
+  EXPECT_NEAR(two / one, 4, 0.4);
+  EXPECT_NEAR(ink(1), one, 0.01);
+  EXPECT_NEAR(ink(2), two, 0.01);
 }
 
 TEST(GfxText, MeasuringWorksWithoutADrawingContextOnlyAfterInit) {

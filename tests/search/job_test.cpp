@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/slow_child.h"
+#include "support/slow_scans.h"
 #include "support/temp_dir.h"
 
 namespace {

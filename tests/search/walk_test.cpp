@@ -589,34 +589,18 @@ TEST(PausePoint, SleepsWhilePausedAndReturnsOnResumeOrCancel) {
   EXPECT_EQ(scan::t_pause, nullptr);
 }
 
-// Run in a fresh process by the test below, since the slow-down is read once
-// per process.
-TEST(WalkSlowDownChild, DISABLED_SleepsAfterEveryListing) {
-  const char* v = std::getenv("QORB_SLOW_MS");
-  ASSERT_TRUE(v && std::string(v) == "60");
+TEST(WalkSlowDown, SlowMsSleepsAfterEveryListing) {
   Tree t;
   t.file("a/x");
   t.file("b/y");
   t.dir("c");
+  scan::set_slow_ms(60);
   const auto t0 = std::chrono::steady_clock::now();
   auto r = walk(list_mode({t.root(), t.at("missing")}));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  scan::set_slow_ms(0);
   EXPECT_EQ(r->result.dirs, 4u);
   EXPECT_GE(ms, 4 * 60);
-}
-
-TEST(WalkSlowDown, QorbSlowMsSleepsAfterEveryListing) {
-  char exe[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  ASSERT_GT(n, 0);
-  exe[n] = '\0';
-  std::string out;
-  const int rc = testing_support::run_capture(
-      std::string("QORB_SLOW_MS=60 '") + exe +
-          "' --gtest_also_run_disabled_tests --gtest_filter=WalkSlowDownChild.DISABLED_SleepsAfterEveryListing 2>&1",
-      &out);
-  EXPECT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
 }  // namespace

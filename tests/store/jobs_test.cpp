@@ -14,7 +14,7 @@
 
 #include "base/logger.h"
 #include "store/settings_file.h"
-#include "support/slow_child.h"
+#include "support/slow_scans.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -89,7 +89,7 @@ void small_tree(const std::string& root) {
   ts::make_dirs(root + "/leer");
 }
 
-// Folders to walk slowly: each listing sleeps QORB_SLOW_MS.
+// Folders to walk slowly: each listing sleeps for the slow-down.
 void wide_tree(const std::string& root, int folders) {
   for (int i = 0; i < folders; ++i) ts::write_file(root + "/d" + std::to_string(i) + "/f.txt", std::to_string(i % 3));
 }
@@ -344,7 +344,7 @@ TEST(Jobs, EditingASetupDropsTheResultAndMakesADoneJobReady) {
 }
 
 TEST(Jobs, TwoJobsRunAtOnceOverOneTreeWithPauseAndCancel) {
-  SLOWED_BY(20)
+  SLOWED_BY(20);
   ts::TempDir tmp;
   wide_tree(tmp.path(), 60);
   Settings s;
@@ -401,7 +401,7 @@ TEST(Jobs, TwoJobsRunAtOnceOverOneTreeWithPauseAndCancel) {
 }
 
 TEST(Jobs, AJobCancelledWhilePausedEndsCancelled) {
-  SLOWED_BY(20)
+  SLOWED_BY(20);
   ts::TempDir tmp;
   wide_tree(tmp.path(), 60);
   Settings s;
@@ -420,7 +420,7 @@ TEST(Jobs, AJobCancelledWhilePausedEndsCancelled) {
 }
 
 TEST(Jobs, RemovingARunningJobWaitsForItsScan) {
-  SLOWED_BY(20)
+  SLOWED_BY(20);
   ts::TempDir tmp;
   wide_tree(tmp.path(), 60);
   Settings s;
@@ -443,7 +443,7 @@ TEST(Jobs, RemovingARunningJobWaitsForItsScan) {
 }
 
 TEST(Jobs, ShutdownStopsEveryScanTogether) {
-  SLOWED_BY(40)
+  SLOWED_BY(40);
   ts::TempDir tmp;
   wide_tree(tmp.path(), 100);  // 4 s of walking per scan
   Settings s;

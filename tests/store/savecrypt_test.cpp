@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/logger.h"
@@ -218,7 +222,7 @@ TEST(Store, AFifoInPlaceOfTheFileOrTheKeyIsRefusedWithoutBlocking) {
   ASSERT_EQ(::mkfifo(s.at("settings.dat").c_str(), 0600), 0);
   EXPECT_TRUE(returns_in_time([&] {
     std::string out;
-    return settings::read_plain(s.at("settings.dat"), out) == 1 ? 0 : 1;
+    return settings::read_plain(s.at("settings.dat"), out) == 2 ? 0 : 1;
   }));
   ASSERT_EQ(::rename(savecrypt::key_path().c_str(), s.at("key.old").c_str()), 0);
   ASSERT_EQ(::mkfifo(savecrypt::key_path().c_str(), 0600), 0);
@@ -276,19 +280,8 @@ TEST(Store, StaleTmpIsRemovedNotWrittenThrough) {
   EXPECT_FALSE(exists(s.at("settings.dat.tmp")));
 }
 
-TEST(Store, FailedFinalRenameLeavesTmpAndBackup) {
-  Store s;
-  // A folder in the file's place that cannot be moved to .bak either.
-  testing_support::make_dirs(s.at("journal.dat/x"));
-  testing_support::make_dirs(s.at("journal.dat.bak/y"));
-  EXPECT_FALSE(settings::store_sealed("journal.dat", "text"));
-  EXPECT_TRUE(logged("FEHLER Nicht ersetzbar: " + s.at("journal.dat")));
-  std::string out;
-  EXPECT_EQ(settings::read_plain(s.at("journal.dat.tmp"), out), 0);
-  EXPECT_EQ(out, "text");
-}
-
 TEST(Store, UnwritableFolderLogsTheTmpPath) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
   Store s;
   ::chmod(s.tmp.path().c_str(), 0755);
   ::chmod((s.tmp.path() + "/config").c_str(), 0755);
@@ -349,33 +342,47 @@ TEST(KeyFile, LostKeyMakesStoredFilesReadAsDamaged) {
   EXPECT_EQ(out, "v3");
 }
 
+struct BadKey {
+  const char* what;
+  bool needs_root;
+  void (*make)(const std::string& key, const std::string& outside);
+};
+
+const BadKey kBadKeys[] = {
+    {"a link to a good key", false,
+     [](const std::string& key, const std::string& outside) {
+       write_file(outside, read_file(key));
+       ::unlink(key.c_str());
+       (void)::symlink(outside.c_str(), key.c_str());
+     }},
+    {"cut to 31 bytes", false,
+     [](const std::string& key, const std::string&) { write_file(key, read_file(key).substr(0, 31)); }},
+    {"33 bytes", false,
+     [](const std::string& key, const std::string&) { write_file(key, read_file(key) + "x"); }},
+    {"a FIFO", false,
+     [](const std::string& key, const std::string&) {
+       ::unlink(key.c_str());
+       (void)::mkfifo(key.c_str(), 0600);
+     }},
+    {"a folder", false,
+     [](const std::string& key, const std::string&) {
+       ::unlink(key.c_str());
+       write_file(key + "/inside", "kept");
+     }},
+    {"another user's", true,
+     [](const std::string& key, const std::string&) { (void)::chown(key.c_str(), 65534, 65534); }},
+};
+
+// False, after saying so, for a case that needs root when not run as root.
+bool can_make(const BadKey& b) {
+  if (!b.needs_root || ::geteuid() == 0) return true;
+  std::printf("skipped \"%s\": needs root to give the key to another user\n", b.what);
+  return false;
+}
+
 TEST(KeyFile, UnusableKeyFilesAreRefused) {
-  struct Case {
-    const char* what;
-    void (*make)(const std::string& key, const std::string& outside);
-  };
-  const Case cases[] = {
-      {"symlink to a good key",
-       [](const std::string& key, const std::string& outside) {
-         write_file(outside, read_file(key));
-         ::unlink(key.c_str());
-         (void)::symlink(outside.c_str(), key.c_str());
-       }},
-      {"31 bytes",
-       [](const std::string& key, const std::string&) {
-         write_file(key, read_file(key).substr(0, 31));
-       }},
-      {"33 bytes",
-       [](const std::string& key, const std::string&) { write_file(key, read_file(key) + "x"); }},
-      {"other owner",
-       [](const std::string& key, const std::string&) { (void)::chown(key.c_str(), 65534, 65534); }},
-      {"a folder",
-       [](const std::string& key, const std::string&) {
-         ::unlink(key.c_str());
-         ::mkdir(key.c_str(), 0700);
-       }},
-  };
-  for (const Case& c : cases) {
+  for (const BadKey& c : kBadKeys) {
+    if (!can_make(c)) continue;
     Store s;
     TempDir outside;
     ASSERT_TRUE(settings::store_sealed("settings.dat", "sealed"));
@@ -403,6 +410,262 @@ TEST(KeyFile, WritingReplacesAnUnusableKeyWithoutFollowingIt) {
   std::string out;
   EXPECT_TRUE(settings::load_sealed("settings.dat", out));
   EXPECT_EQ(out, "after");
+}
+
+// ---- Whatever is at a stored name that is not our file ----------------------
+
+// Something that is not a regular file that opens, made at a path; kept
+// tells whether what was set aside is that thing, untouched.
+struct NotOurs {
+  const char* what;
+  void (*make)(const std::string& path, const std::string& outside);
+};
+
+const NotOurs kNotOurs[] = {
+    {"a folder with a file in it",
+     [](const std::string& p, const std::string&) { write_file(p + "/inside", "kept"); }},
+    {"a FIFO", [](const std::string& p, const std::string&) { (void)::mkfifo(p.c_str(), 0600); }},
+    {"a link to a good file elsewhere",
+     [](const std::string& p, const std::string& outside) {
+       write_file(outside, savecrypt::encrypt("elsewhere"));
+       (void)::symlink(outside.c_str(), p.c_str());
+     }},
+    {"a dangling link",
+     [](const std::string& p, const std::string& outside) { (void)::symlink(outside.c_str(), p.c_str()); }},
+    {"a file over the limit",
+     [](const std::string& p, const std::string&) {
+       write_file(p, savecrypt::encrypt("x"));
+       (void)::truncate(p.c_str(), static_cast<off_t>(settings::kMaxStored) + 1);
+     }},
+    {"a damaged file", [](const std::string& p, const std::string&) { write_file(p, std::string(60, 'Q')); }},
+};
+
+// What lstat and the bytes say about a path, to tell a thing set aside is
+// the one that was made, untouched.
+std::string fingerprint(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "nothing";
+  std::string f = std::to_string(st.st_mode & S_IFMT) + ":" + std::to_string(st.st_ino) + ":";
+  if (S_ISLNK(st.st_mode)) {
+    char buf[4096];
+    ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+    return f + std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  }
+  if (S_ISDIR(st.st_mode)) return f + read_file(path + "/inside");
+  if (S_ISREG(st.st_mode) && st.st_size < 4096) return f + read_file(path);
+  return f + std::to_string(st.st_size);
+}
+
+struct Versions {
+  std::string v1, v2;  // the bytes of the backup and the current file
+};
+
+Versions store_two(const Store& s, const std::string& name) {
+  EXPECT_TRUE(settings::store_sealed(name, "v1"));
+  EXPECT_TRUE(settings::store_sealed(name, "v2"));
+  return {read_file(s.at(name + ".bak")), read_file(s.at(name))};
+}
+
+// Puts n in place of whatever is at name (outside: a path it may use); its
+// fingerprint.
+std::string put_in_place(const Store& s, const std::string& name, const NotOurs& n, const std::string& outside) {
+  ::unlink(s.at(name).c_str());
+  n.make(s.at(name), outside);
+  return fingerprint(s.at(name));
+}
+
+// A journal stored twice, then n in place of the current file.
+struct Planted {
+  Store s;
+  TempDir outside;
+  Versions v;
+  std::string made;  // n's fingerprint
+  explicit Planted(const NotOurs& n)
+      : v(store_two(s, "journal.dat")), made(put_in_place(s, "journal.dat", n, outside.at("target"))) {}
+};
+
+TEST(Store, AnythingButOurFileAtTheNameIsSetAsideAtLoadAndTheBackupKept) {
+  for (const NotOurs& n : kNotOurs) {
+    Planted p(n);
+    const Store& s = p.s;
+    const std::string& made = p.made;
+    const std::string target = read_file(p.outside.at("target"));
+
+    std::string out;
+    ASSERT_TRUE(settings::load_sealed("journal.dat", out)) << n.what;
+    EXPECT_EQ(out, "v1") << n.what;
+    EXPECT_FALSE(exists(s.at("journal.dat"))) << n.what;
+    EXPECT_EQ(fingerprint(s.at("journal.dat.manipuliert")), made) << n.what;
+    EXPECT_TRUE(logged("WARN  journal.dat beschaedigt \u2014 beiseitegelegt als " + s.at("journal.dat.manipuliert")))
+        << n.what;
+    EXPECT_TRUE(logged("WARN  journal.dat aus der Sicherung geladen")) << n.what;
+    EXPECT_EQ(read_file(p.outside.at("target")), target) << n.what;
+
+    // The next store neither fails nor replaces the good backup.
+    ASSERT_TRUE(settings::store_sealed("journal.dat", "v3")) << n.what;
+    EXPECT_EQ(read_file(s.at("journal.dat.bak")), p.v.v1) << n.what;
+    EXPECT_EQ(fingerprint(s.at("journal.dat.manipuliert")), made) << n.what;
+    EXPECT_TRUE(settings::load_sealed("journal.dat", out));
+    EXPECT_EQ(out, "v3") << n.what;
+    EXPECT_FALSE(exists(s.at("journal.dat.tmp"))) << n.what;
+  }
+}
+
+TEST(Store, AStoreSetsAsideWhatIsNotOursAtTheNameOrTheBackupAndNeverReplacesIt) {
+  for (const NotOurs& n : kNotOurs) {
+    // At the name, never loaded: set aside, the good backup stays.
+    Planted p(n);
+    const Store& s = p.s;
+    const Versions& v = p.v;
+    TempDir& outside = p.outside;
+    const std::string& at_name = p.made;
+    ASSERT_TRUE(settings::store_sealed("journal.dat", "v3")) << n.what;
+    EXPECT_EQ(fingerprint(s.at("journal.dat.manipuliert")), at_name) << n.what;
+    EXPECT_EQ(read_file(s.at("journal.dat.bak")), v.v1) << n.what;
+    EXPECT_TRUE(logged("WARN  journal.dat beschaedigt \u2014 beiseitegelegt als " + s.at("journal.dat.manipuliert")))
+        << n.what;
+
+    // At the backup: set aside before the current version takes its place.
+    const std::string at_bak = put_in_place(s, "journal.dat.bak", n, outside.at("target2"));
+    const std::string v3 = read_file(s.at("journal.dat"));
+    ASSERT_TRUE(settings::store_sealed("journal.dat", "v4")) << n.what;
+    EXPECT_EQ(fingerprint(s.at("journal.dat.bak.manipuliert")), at_bak) << n.what;
+    EXPECT_EQ(read_file(s.at("journal.dat.bak")), v3) << n.what;
+
+    // Once more at the name: a new name, the first one set aside stays.
+    std::string out;
+    const std::string again = put_in_place(s, "journal.dat", n, outside.at("target3"));
+    ASSERT_TRUE(settings::load_sealed("journal.dat", out)) << n.what;
+    EXPECT_EQ(out, "v3") << n.what;
+    EXPECT_EQ(fingerprint(s.at("journal.dat.manipuliert")), at_name) << n.what;
+    EXPECT_EQ(fingerprint(s.at("journal.dat.manipuliert.2")), again) << n.what;
+  }
+}
+
+TEST(Store, AnEmptyFileNeverReplacesTheGoodBackup) {
+  Store s;
+  Versions v = store_two(s, "journal.dat");
+  write_file(s.at("journal.dat"), "");
+  std::string out;
+  ASSERT_TRUE(settings::load_sealed("journal.dat", out));
+  EXPECT_EQ(out, "v1");
+  ASSERT_TRUE(settings::store_sealed("journal.dat", "v3"));
+  EXPECT_EQ(read_file(s.at("journal.dat.bak")), v.v1);
+  EXPECT_FALSE(exists(s.at("journal.dat.manipuliert")));
+  ASSERT_TRUE(settings::load_sealed("journal.dat", out));
+  EXPECT_EQ(out, "v3");
+}
+
+TEST(Store, AFileClosedToTheUserIsSetAsideAndTheBackupKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
+  Store s;
+  Versions v = store_two(s, "journal.dat");
+  // Root's file in the user's folder, unreadable to the user.
+  for (std::string p = s.dir; p.size() >= s.tmp.path().size(); p = p.substr(0, p.rfind('/')))
+    ::chmod(p.c_str(), 0755);
+  ASSERT_EQ(::chown(s.dir.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(savecrypt::key_path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(s.at("journal.dat.bak").c_str(), 65534, 65534), 0);
+  int rc = testing_support::in_child_as_nobody([&]() -> int {
+    std::string out;
+    if (!settings::load_sealed("journal.dat", out) || out != "v1") return 1;
+    if (exists(s.at("journal.dat"))) return 2;
+    if (!settings::store_sealed("journal.dat", "v3")) return 3;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(read_file(s.at("journal.dat.manipuliert")), v.v2);
+  EXPECT_EQ(read_file(s.at("journal.dat.bak")), v.v1);
+}
+
+// ---- An unusable key file ---------------------------------------------------
+
+TEST(KeyFile, AnUnusableKeyIsSetAsideUnderANewNameAndANewKeyMade) {
+  for (const BadKey& b : kBadKeys) {
+    if (!can_make(b)) continue;
+    Store s;
+    TempDir outside;
+    const std::string key = savecrypt::key_path();
+    ASSERT_TRUE(settings::store_sealed("settings.dat", "old"));
+    const std::string old_key = read_file(key);
+    const std::string old_file = read_file(s.at("settings.dat"));
+    b.make(key, outside.at("key"));
+    const std::string made = fingerprint(key);
+
+    ASSERT_TRUE(settings::store_sealed("settings.dat", "new")) << b.what;
+    EXPECT_EQ(fingerprint(s.at("key.bin.manipuliert")), made) << b.what;
+    EXPECT_TRUE(logged("WARN  key.bin beschaedigt \u2014 beiseitegelegt als " + s.at("key.bin.manipuliert")))
+        << b.what;
+    struct stat st {};
+    ASSERT_EQ(::lstat(key.c_str(), &st), 0) << b.what;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << b.what;
+    EXPECT_EQ(st.st_uid, ::geteuid()) << b.what;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << b.what;
+    EXPECT_EQ(st.st_size, 32) << b.what;
+    EXPECT_NE(read_file(key), old_key) << b.what;
+    // What the old key sealed is kept too, and what the new one seals opens.
+    EXPECT_EQ(read_file(s.at("settings.dat.manipuliert")), old_file) << b.what;
+    std::string out;
+    EXPECT_TRUE(settings::load_sealed("settings.dat", out)) << b.what;
+    EXPECT_EQ(out, "new") << b.what;
+
+    // A second unusable key gets a name of its own.
+    b.make(key, outside.at("key2"));
+    const std::string second = fingerprint(key);
+    ASSERT_TRUE(settings::store_sealed("settings.dat", "newer")) << b.what;
+    EXPECT_EQ(fingerprint(s.at("key.bin.manipuliert")), made) << b.what;
+    EXPECT_EQ(fingerprint(s.at("key.bin.manipuliert.2")), second) << b.what;
+  }
+}
+
+TEST(KeyFile, ACopiedKeyOfAnotherUserIsSetAsideByTheUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
+  Store s;
+  // Root's configuration, copied with its owner into the user's folder.
+  ASSERT_TRUE(settings::store_sealed("settings.dat", "root's"));
+  const std::string key = read_file(savecrypt::key_path());
+  const std::string file = read_file(s.at("settings.dat"));
+  for (std::string p = s.dir; p.size() >= s.tmp.path().size(); p = p.substr(0, p.rfind('/')))
+    ::chmod(p.c_str(), 0755);
+  ASSERT_EQ(::chown(s.dir.c_str(), 65534, 65534), 0);
+  int rc = testing_support::in_child_as_nobody([&]() -> int {
+    std::string out;
+    if (settings::load_sealed("settings.dat", out)) return 1;  // sealed with a key it cannot read
+    if (!settings::store_sealed("settings.dat", "mine")) return 2;
+    if (!logged("WARN  key.bin beschaedigt \u2014 beiseitegelegt als " + s.at("key.bin.manipuliert"))) return 3;
+    if (!settings::load_sealed("settings.dat", out) || out != "mine") return 4;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(read_file(s.at("key.bin.manipuliert")), key);
+  EXPECT_EQ(read_file(s.at("settings.dat.manipuliert")), file);
+  struct stat st {};
+  ASSERT_EQ(::lstat(savecrypt::key_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+}
+
+TEST(KeyFile, ManyThreadsStoringAtOnceMakeOneKey) {
+  Store s;
+  constexpr int kThreads = 8;
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      const std::string name = "f" + std::to_string(t) + ".dat";
+      for (int i = 0; i < 20; ++i) {
+        std::string text = name + std::to_string(i), out;
+        if (!settings::store_sealed(name, text) || !settings::load_sealed(name, out) || out != text) ++failures;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  std::vector<std::string> odd;
+  for (const auto& e : std::filesystem::directory_iterator(s.dir)) {
+    std::string n = e.path().filename().string();
+    if (n.find("key") != std::string::npos && n != "key.bin") odd.push_back(n);
+  }
+  EXPECT_TRUE(odd.empty()) << odd.front();
 }
 
 }  // namespace

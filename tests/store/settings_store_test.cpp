@@ -160,6 +160,7 @@ TEST(SettingsStore, AnEarlierSetAsideFileIsNeverReplaced) {
 }
 
 TEST(SettingsStore, AFileThatCannotBeOpenedIsSetAsideNotOverwritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
   Config c;
   ASSERT_TRUE(settings::save(with_mode(4)));
   const std::string sealed = ts::read_file(c.file);

@@ -120,6 +120,23 @@ int in_child_as_nobody(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  const char* o = std::getenv(name);
+  had_ = o != nullptr;
+  if (had_) old_ = o;
+  if (value)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_)
+    ::setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
+}
+
 int run_capture(const std::string& command, std::string* out) {
   FILE* p = ::popen(command.c_str(), "r");
   if (!p) return -1;

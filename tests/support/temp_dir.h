@@ -38,6 +38,20 @@ std::vector<std::string> lines_of(const std::string& text);
 // True when anything is at path, a dangling symbolic link too (lstat).
 bool exists(const std::string& path);
 
+// Sets (value given) or removes (null) an environment variable for the
+// object's lifetime, then restores what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_;
+};
+
 // Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR into folders below root,
 // so a test never touches the real user's files.
 void isolate_home(const std::string& root);

@@ -1,26 +1,15 @@
 // Stand-ins for toolkit services that are still being built, so the window
 // links; each goes as its module lands.
-#include "ui/core/action_card.h"
 #include "ui/core/folder_pick.h"
-#include "ui/core/toast.h"
+#include "ui/core/widgets.h"
 
 namespace ui::core {
-
-void changed() {}
-void toast(const std::string&, const std::string&, std::function<void()>) {}
-void toast_frame() {}
-void draw_toast() {}
-void after_action(std::function<void()>) {}
-bool action_running() { return false; }
-void open_journal() {}
-bool needs_shaping(const std::string&) { return false; }
-
-void action_frame() {}
-void draw_action_progress(ui::LiveView&, const gfx::Rect&) {}
 
 void pick_folder(const std::string&, std::function<void(const std::string&)>) {}
 bool folder_frame() { return false; }
 void draw_path() {}
-void draw_common_overlay() {}
+
+// The help mark belongs to the frame.
+void help::mark(float, float, int) {}
 
 }  // namespace ui::core

@@ -4,8 +4,10 @@ namespace ui::core {
 
 void reset() {
   reset_hits();
-  clear_fields(Layer::base);
-  clear_fields(Layer::overlay);
+  reset_fields();
+  reset_edit_buffers();
+  reset_scrollbars();
+  reset_dialogs();
 }
 
 }  // namespace ui::core

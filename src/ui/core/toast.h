@@ -7,6 +7,12 @@
 #include <functional>
 #include <string>
 
+namespace ui {
+// Scroll offset shared by the frame's language, licences and journal
+// overlays; here so that open_journal can start the history at its top.
+inline float g_list_scroll = 0;
+}  // namespace ui
+
 namespace ui::core {
 
 inline uint64_t g_save_at = 0;        // ms when the settings save falls due; 0 none
@@ -22,14 +28,19 @@ void changed();
 void toast(const std::string& text, const std::string& link, std::function<void()> fn);
 // Hides an expired toast (marks dirty).
 void toast_frame();
-// Paints the toast into the current layer and registers its link.
+// Paints the toast into the current layer (bottom right, above the status
+// bar) and registers its link as "toast.link": a click hides the toast and
+// then runs the callback once.
 void draw_toast();
 // Queues fn to run once when the next file-action report is taken.
 void after_action(std::function<void()> fn);
 bool action_running();
-// Reloads the journal and opens the history overlay scrolled to the top.
+// Drops text focus, reloads the journal and opens the history overlay
+// scrolled to the top.
 void open_journal();
-// True when text holds scripts the per-glyph text runs cannot place.
+// True when text holds scripts the per-glyph text runs cannot place
+// (Hebrew, Arabic, Indic to Myanmar, Ethiopic, Khmer, the isolates U+2066-
+// U+2069, presentation forms). Decodes leniently; never fails.
 bool needs_shaping(const std::string& text);
 
 }  // namespace ui::core

@@ -1,0 +1,41 @@
+// The entry points of the screens and notices that the frame calls. Each
+// screen's module defines its own; until a screen lands, screens_pending.cpp
+// stands in for it. UI thread only.
+#pragma once
+
+#include "ui/core/live_view.h"
+
+namespace ui::core::dupesui {
+bool frame(double dt);  // true while the screen animates
+void live(ui::LiveView& view);
+void start_search(bool test);
+}  // namespace ui::core::dupesui
+
+namespace ui::core::renameui {
+bool frame(double dt);
+void live(ui::LiveView& view);
+void load_files();
+}  // namespace ui::core::renameui
+
+namespace ui::core::findui {
+bool frame(double dt);
+void live(ui::LiveView& view);
+void start();
+}  // namespace ui::core::findui
+
+namespace ui::core::jobsui {
+bool frame();
+void live(ui::LiveView& view);
+}  // namespace ui::core::jobsui
+
+namespace ui::core::search {
+// Gives each mode's root list a default folder when it is empty.
+void ensure_default_root();
+}  // namespace ui::core::search
+
+namespace ui::core::notice {
+// The start-up notices; nothing while an overlay is open.
+void on_start();
+void open_safety();
+void open_perm();
+}  // namespace ui::core::notice

@@ -1,0 +1,40 @@
+// Stand-ins for the screens and notices that are still being built, so the
+// frame step runs whole; each goes as its screen lands.
+#include "ui/frame/screens.h"
+
+namespace ui::core {
+
+namespace dupesui {
+bool frame(double) { return false; }
+void live(ui::LiveView&) {}
+void start_search(bool) {}
+}  // namespace dupesui
+
+namespace renameui {
+bool frame(double) { return false; }
+void live(ui::LiveView&) {}
+void load_files() {}
+}  // namespace renameui
+
+namespace findui {
+bool frame(double) { return false; }
+void live(ui::LiveView&) {}
+void start() {}
+}  // namespace findui
+
+namespace jobsui {
+bool frame() { return false; }
+void live(ui::LiveView&) {}
+}  // namespace jobsui
+
+namespace search {
+void ensure_default_root() {}
+}  // namespace search
+
+namespace notice {
+void on_start() {}
+void open_safety() {}
+void open_perm() {}
+}  // namespace notice
+
+}  // namespace ui::core

@@ -1,0 +1,258 @@
+// The frame step, start switches, quit sequence and title, driven with the
+// recording platform and its clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "fakes/platform_fake.h"
+#include "i18n/i18n.h"
+#include "i18n/theme.h"
+#include "ops/plan.h"
+#include "search/job.h"
+#include "store/settings.h"
+#include "support/temp_dir.h"
+#include "ui/core/hit.h"
+#include "ui/core/toast.h"
+#include "ui/frame/ui.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+class Frame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::isolate_home(home_.path());
+    fake_platform::reset();
+    i18n::set_language("en");
+    for (const char* v : {"QORB_DIR", "QORB_THEME", "QORB_MODE", "QORB_OPEN", "QORB_SHOT", "QORB_AUTOSTART"})
+      unsetenv(v);
+    ui::init(&s_);
+    ui::take_dirty();
+  }
+  void TearDown() override {
+    ui::shutdown();
+    ui::core::g_save_at = 0;
+    ui::core::g_toast.clear();
+    ui::core::g_toast_until = 0;
+    ui::core::g_ov = ui::core::Overlay::none;
+    theme::set_dark(false);
+  }
+  void frame_at(uint64_t ms) {
+    fake_platform::now_ms = ms;
+    ui::on_frame();
+  }
+  TempDir home_;
+  Settings s_;
+};
+
+TEST_F(Frame, ZoomAndLogicalCanvasForAWindowSize) {
+  struct Case {
+    int w, h;
+    float k, W, H;
+  } cases[] = {
+      {1280, 720, 1, 1280, 720},   {2560, 1440, 2, 1280, 720},  {800, 600, 0.625f, 1280, 960},
+      {1100, 681, 1100 / 1280.0f, 1280, 681 / (1100 / 1280.0f)}, {1920, 720, 1, 1920, 720},
+      {300, 200, 0.4f, 750, 500},  {0, 0, 0.4f, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const ui::View v = ui::view_for(c.w, c.h);
+    EXPECT_FLOAT_EQ(v.k, c.k) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(v.W, c.W) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(v.H, c.H) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(Frame, ABurstOfChangesIsSavedOnce800MsAfterTheLast) {
+  const std::string file = settings::file_path();
+  ASSERT_FALSE(testing_support::exists(file));
+  uint64_t t = 1000;
+  for (int i = 0; i < 10; ++i, t += 100) {
+    frame_at(t);
+    ui::settings_changed();
+    frame_at(t + 50);
+    EXPECT_FALSE(testing_support::exists(file)) << i;
+  }
+  const uint64_t last_change = t - 100;
+  frame_at(last_change + 799);
+  EXPECT_FALSE(testing_support::exists(file));
+  frame_at(last_change + 800);
+  EXPECT_TRUE(testing_support::exists(file));
+  EXPECT_EQ(ui::core::g_save_at, 0u);
+}
+
+TEST_F(Frame, AnExpiredToastIsEmptiedAndRepainted) {
+  ui::core::g_toast = "Done";
+  ui::core::g_toast_link = "Undo";
+  ui::core::g_toast_until = 5000;
+  frame_at(4999);
+  EXPECT_EQ(ui::core::g_toast, "Done");
+  EXPECT_FALSE(ui::take_dirty());
+  frame_at(5000);
+  EXPECT_EQ(ui::core::g_toast, "");
+  EXPECT_EQ(ui::core::g_toast_until, 0u);
+  EXPECT_EQ(ui::core::g_toast_link, "Undo");  // the link stays as it is
+  EXPECT_TRUE(ui::take_dirty());
+  EXPECT_EQ(ui::core::g_now, 5000u);
+}
+
+TEST_F(Frame, TheBusyStateMarksDirtyOncePerToggleAndNamesTheWindow) {
+  TempDir tree;
+  for (int i = 0; i < 20; ++i) testing_support::write_file(tree.at("d" + std::to_string(i) + "/f"), "x");
+  EXPECT_EQ(ui::window_title(), "Pallmoor");
+  scan::set_slow_ms(50);
+  scan::Options o;
+  o.roots = {tree.path()};
+  o.mode = 1;
+  ASSERT_TRUE(scan::start(o));
+  frame_at(100);
+  EXPECT_TRUE(ui::take_dirty());
+  frame_at(200);
+  EXPECT_FALSE(ui::take_dirty());
+  EXPECT_EQ(ui::window_title(), std::string(i18n::T("status.searching")) + " \u2014 Pallmoor");
+  scan::cancel();
+  scan::join();
+  scan::set_slow_ms(0);
+  frame_at(300);
+  EXPECT_TRUE(ui::take_dirty());
+  frame_at(400);
+  EXPECT_FALSE(ui::take_dirty());
+  EXPECT_EQ(ui::window_title(), "Pallmoor");
+  scan::take_result();
+}
+
+TEST_F(Frame, QuitWithoutAFileActionEndsTheLoopAtOnce) {
+  EXPECT_TRUE(ui::request_quit());
+  EXPECT_EQ(fake_platform::quits, 1);
+  EXPECT_EQ(fake_platform::hides, 0);
+}
+
+TEST_F(Frame, QuitDuringAFileActionHidesTheWindowAndWaitsForItToStop) {
+  std::atomic<bool> stopped{false};
+  ASSERT_TRUE(ops::launch(1, [&](ops::Ctx& ctx, ops::Report&) {
+    while (!ctx.cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    stopped = true;
+  }));
+  ASSERT_TRUE(ops::running());
+  ui::request_quit();
+  EXPECT_EQ(fake_platform::hides, 1);
+  EXPECT_TRUE(stopped.load());
+  EXPECT_FALSE(ops::running());
+  EXPECT_EQ(fake_platform::quits, 1);
+  ops::take_report();
+}
+
+TEST_F(Frame, CtrlQQuitsAndEscapeCancelsTheScan) {
+  EXPECT_TRUE(ui::on_key('q', 1));
+  EXPECT_EQ(fake_platform::quits, 1);
+  EXPECT_FALSE(ui::on_key('q', 0));
+  EXPECT_EQ(fake_platform::quits, 1);
+}
+
+TEST_F(Frame, AClickRunsTheRegionAndSchedulesTheSave) {
+  int clicks = 0;
+  ui::core::g_layer = ui::core::Layer::base;
+  ui::core::clear_hits(ui::core::Layer::base);
+  ui::core::add_hit({10, 10, 20, 20}, "b", [&] { ++clicks; }, ui::Cursor::hand);
+  ui::core::add_hit({40, 10, 20, 20}, "", nullptr, ui::Cursor::hand);
+  fake_platform::now_ms = 1000;
+  EXPECT_TRUE(ui::on_mouse_down(15, 15, 1, 0, 1));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(ui::core::g_save_at, 1800u);
+  EXPECT_TRUE(ui::take_dirty());
+  EXPECT_FALSE(ui::on_mouse_down(15, 15, 3, 0, 1));  // right presses go to the screens
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(ui::cursor_at(15, 15), ui::Cursor::hand);
+  EXPECT_EQ(ui::cursor_at(45, 15), ui::Cursor::arrow);  // no callback: the arrow
+  EXPECT_EQ(ui::cursor_at(30, 15), ui::Cursor::arrow);  // right edge is outside
+  ui::on_mouse_move(15, 15, 0);
+  EXPECT_TRUE(ui::core::hovered("b"));
+  ui::on_mouse_leave();
+  EXPECT_FALSE(ui::core::hovered("b"));
+  EXPECT_EQ(ui::core::g_mx, -1);
+}
+
+TEST_F(Frame, StartSwitchesWriteIntoTheSettings) {
+  struct Case {
+    const char* name;
+    const char* value;
+    std::function<void(const Settings&)> check;
+  } cases[] = {
+      {"QORB_MODE", "find", [](const Settings& s) { EXPECT_EQ(s.mode, 3); }},
+      {"QORB_MODE", "regex", [](const Settings& s) { EXPECT_EQ(s.mode, 4); }},
+      {"QORB_MODE", "nonsense", [](const Settings& s) { EXPECT_EQ(s.mode, 0); }},
+      {"QORB_THEME", "dark",
+       [](const Settings& s) {
+         EXPECT_EQ(s.theme, "dark");
+         EXPECT_TRUE(theme::dark());
+       }},
+      {"QORB_THEME", "blue",
+       [](const Settings& s) {
+         EXPECT_EQ(s.theme, "light");
+         EXPECT_FALSE(theme::dark());
+       }},
+      {"QORB_DIR", "/srv/x",
+       [](const Settings& s) {
+         EXPECT_EQ(s.dup_root, std::vector<std::string>{"/srv/x"});
+         EXPECT_EQ(s.find_root, std::vector<std::string>{"/srv/x"});
+         EXPECT_EQ(s.ren_root, std::vector<std::string>{"/srv/x"});
+       }},
+      {"QORB_OPEN", "settings",
+       [](const Settings&) { EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::settings); }},
+      {"QORB_SHOT", "spaces",
+       [](const Settings& s) {
+         ASSERT_EQ(s.rule.size(), 1u);
+         EXPECT_EQ(s.rule[0].text, " ");
+         EXPECT_EQ(s.rule[0].with, "_");
+       }},
+      {"QORB_SHOT", "conds",
+       [](const Settings& s) {
+         ASSERT_EQ(s.dup_cond.size(), 3u);
+         EXPECT_EQ(s.dup_cond[2].text, "Backup");
+         EXPECT_TRUE(s.advanced);
+       }},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    setenv(c.name, c.value, 1);
+    ui::init(&s);
+    unsetenv(c.name);
+    c.check(s);
+    EXPECT_EQ(ui::core::S, &s);
+    ui::core::g_ov = ui::core::Overlay::none;
+  }
+  ui::init(&s_);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Frame, WhileAFileActionRunsItsCardTakesThePauseClick) {
+  std::atomic<bool> stop{false};
+  ASSERT_TRUE(ops::launch(1, [&](ops::Ctx& ctx, ops::Report&) {
+    while (!ctx.cancel->load() && !stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }));
+  ui::draw_base(1280, 720);
+  // The card: 620 wide, centred, its top 150 above the content's bottom (692).
+  const ui::core::Hit* pause = ui::core::hit_at(330 + 620 - 150 + 15, 542 + 8 + 15);
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(pause->id, "op.pause");
+  const ui::core::Hit* card = ui::core::hit_at(340, 560);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->id, "");  // the rest of the card swallows clicks
+  ui::on_mouse_down(330 + 620 - 150 + 15, 542 + 8 + 15, 1, 0, 1);
+  EXPECT_TRUE(ops::paused());
+  stop = true;
+  ops::cancel();
+  while (ops::running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ops::take_report();
+  ui::draw_base(1280, 720);
+  EXPECT_EQ(ui::core::hit_at(340, 560), nullptr);
+}
+
+}  // namespace
