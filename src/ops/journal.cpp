@@ -82,8 +82,15 @@ void settle_runs_locked() {
   }
   // Stored: the records go. Not stored: each keeps the id its batch now has,
   // so a later store that carries it is recognised and nothing is added twice.
+  // A damaged record is never removed: what it held past the damage is
+  // unknown, so it is kept aside for a person to look at.
   bool stored = !added || journal_save_locked();
   for (Settled& s : settled) {
+    if (s.damaged) {
+      if (stored) runlog_set_aside(&s.log);
+      else runlog_close(&s.log, false);
+      continue;
+    }
     if (!stored && s.commit != 0) runlog_commit(&s.log, s.commit);
     runlog_close(&s.log, stored);
   }
