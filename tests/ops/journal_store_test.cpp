@@ -11,6 +11,7 @@
 
 #include "base/logger.h"
 #include "ops/journal.h"
+#include "ops/journal_ids.h"
 #include "ops/ops_fixture.h"
 #include "ops/runlog.h"
 #include "store/savecrypt.h"
@@ -114,6 +115,58 @@ TEST(JournalStore, AKilledRunWhoseBatchCannotBeStoredKeepsItsIdAtEveryStart) {
   ops::reload_journal();
   EXPECT_EQ(ids_and_marks(), (std::vector<std::pair<int64_t, int>>{{id, 0}}));
   EXPECT_TRUE(exists(s.at("config/journal.dat")));
+}
+
+// The batch ids the identity file holds, in its order.
+std::vector<int64_t> ids_file_batches() {
+  std::string text;
+  settings::load_sealed(ops::kIdsFile, text);
+  std::vector<int64_t> out;
+  for (const std::string& line : testing_support::lines_of(text))
+    if (line.compare(0, 2, "B ") == 0) out.push_back(std::stoll(line.substr(2)));
+  return out;
+}
+
+TEST(JournalStore, TheIdentityFileHoldsWhatTheStoredBatchesPlacedAndFollowsTheJournal) {
+  Sandbox s;
+  write_file(s.at("d/n0"), "x");
+  for (int i = 0; i <= static_cast<int>(ops::kMaxBatches); ++i)
+    ASSERT_EQ(ops::run_blocking(ops_fixture::rename_plan(
+                                    s, {{"d/n" + std::to_string(i), "d/n" + std::to_string(i + 1)}}))
+                  .ok,
+              1u);
+  // Pruned with the journal: the batches it keeps, in its order.
+  std::vector<int64_t> kept;
+  for (const ops::Batch& b : ops::journal()) kept.push_back(b.id);
+  ASSERT_EQ(kept.size(), ops::kMaxBatches);
+  EXPECT_EQ(ids_file_batches(), kept);
+
+  // Damaged: set aside; its backup, one store older, still knows the older batches.
+  std::string bytes = read_file(s.at("config/journal.ids"));
+  bytes[60] ^= 0x01;
+  write_file(s.at("config/journal.ids"), bytes);
+  ops::reload_journal();
+  EXPECT_TRUE(read_file(s.at("config/journal.ids.manipuliert")) == bytes);
+  std::vector<ops::Batch> j = ops::journal();
+  ASSERT_EQ(j.size(), ops::kMaxBatches);
+  EXPECT_TRUE(j[0].placed.empty());
+  for (std::size_t i = 1; i < j.size(); ++i) EXPECT_EQ(j[i].placed.size(), 1u) << i;
+
+  // Identities count only for the batch they were kept for: the same id
+  // with other pairs (a journal from elsewhere) has none.
+  const ops::Batch& older = j[1];
+  ASSERT_TRUE(settings::store_sealed(ops::kJournalFile, "B " + std::to_string(older.id) + " 4 0\nM " +
+                                                            older.pairs[0].first + "\t" + s.at("d/other") + "\n"));
+  ops::reload_journal();
+  ASSERT_EQ(ops::journal().size(), 1u);
+  EXPECT_TRUE(ops::journal()[0].placed.empty());
+
+  // "Clear history" clears it too.
+  ops::clear_journal();
+  ops::reload_journal();
+  EXPECT_TRUE(ops::journal().empty());
+  EXPECT_TRUE(ids_file_batches().empty());
+  EXPECT_TRUE(exists(s.at("config/journal.ids")));
 }
 
 TEST(JournalStore, ACrashRecordThatDoesNotReadWholeIsSettledAsFarAsItReadsAndSetAsideNeverRemoved) {
