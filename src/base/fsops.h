@@ -34,6 +34,23 @@ struct Entry {
   uint32_t nlink = 0;
 };
 
+// What a search saw of an entry, for the file actions' re-check: the same
+// object (device, inode), unchanged since (size, both times to the
+// nanosecond). ino 0: not known.
+struct Identity {
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+  uint64_t size = 0;
+  int64_t mtime = 0;
+  int64_t ctime = 0;
+  uint32_t mtime_ns = 0;
+  uint32_t ctime_ns = 0;
+};
+
+inline Identity identity_of(const Entry& e) {
+  return {e.dev, e.ino, e.size, e.mtime, e.ctime, e.mtime_ns, e.ctime_ns};
+}
+
 // Error code of every file-system operation; each has a translation key.
 enum class Err : int32_t {
   ok = 0,           // "err.fs_ok"
