@@ -100,11 +100,7 @@ bool on_frame() {
   }
   core::toast_frame();
   const bool dialog = core::folder_frame();
-  // A move or rename that ends while the history is open adds or marks a batch.
-  static bool action_was_running = false;
-  const bool action_running = ops::running();
-  if (action_was_running && !action_running && core::g_ov == core::Overlay::journal) journal_refresh();
-  action_was_running = action_running;
+  journal_frame();  // before the report of an ended action replaces the history
   core::action_frame();
   bool moving = core::dupesui::frame(dt);
   moving = core::renameui::frame(dt) || moving;

@@ -24,7 +24,8 @@ std::string status_text();
 
 // The history overlay (7) keeps a summary of the journal's batches instead of
 // copying every path pair at each paint. It is refreshed when the overlay
-// opens, after clearing, and when a file action ends while it is open.
+// opens, after clearing, and when a file action starts or ends while it is
+// open (journal_frame, once per frame).
 struct JournalRow {
   int64_t id = 0;
   std::string title;   // "3 files moved"
@@ -33,6 +34,7 @@ struct JournalRow {
   bool undone = false;
 };
 void journal_refresh();
+void journal_frame();
 const std::vector<JournalRow>& journal_rows();
 void draw_journal();
 

@@ -27,6 +27,7 @@ constexpr float kRowH = 58;
 // The journal can hold 400,000 path pairs; the overlay keeps only what its
 // rows show.
 std::vector<JournalRow> g_rows;
+bool g_rows_while_running = false;  // the summary was taken while a file action ran
 
 void undo(int64_t id) {
   core::close_overlay();
@@ -59,6 +60,7 @@ void draw_row(const JournalRow& row, size_t i, const gfx::Rect& A, float y) {
 }  // namespace
 
 void journal_refresh() {
+  g_rows_while_running = ops::running();
   g_rows.clear();
   for (const ops::BatchSummary& b : ops::journal_summary()) {
     JournalRow row;
@@ -71,6 +73,10 @@ void journal_refresh() {
     g_rows.push_back(std::move(row));
   }
   core::g_dirty = true;
+}
+
+void journal_frame() {
+  if (core::g_ov == core::Overlay::journal && ops::running() != g_rows_while_running) journal_refresh();
 }
 
 const std::vector<JournalRow>& journal_rows() { return g_rows; }
