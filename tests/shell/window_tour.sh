@@ -255,15 +255,16 @@ case $case_name in
         [ "${order[0]}" -lt "${order[1]}" -a "${order[1]}" -lt "${order[2]}" -a "${order[2]}" -lt "${order[3]}" \
           -a "${order[4]}" -lt "${order[0]}" ]
     stop ctrl+q
-    # Escape closes an open overlay: the shade beside the dialog goes.
-    start QORB_OPEN=journal
+    # Escape closes an open overlay (the empty history, dark): the shade
+    # beside the dialog goes.
+    start QORB_OPEN=journal QORB_THEME=dark
     at_1280
     shot keys-overlay
-    check "shade over the body: $(pixel keys-overlay 100 400)" [ "$(pixel keys-overlay 100 400)" != ECECEC ]
+    check "shade over the body: $(pixel keys-overlay 100 400)" [ "$(pixel keys-overlay 100 400)" != 1E1E1E ]
     xdotool key --window "$wid" Escape
     sleep 0.6
     shot keys-closed
-    check "no shade after Escape: $(pixel keys-closed 100 400)" [ "$(pixel keys-closed 100 400)" == ECECEC ]
+    check "no shade after Escape: $(pixel keys-closed 100 400)" [ "$(pixel keys-closed 100 400)" == 1E1E1E ]
     stop ctrl+q
     ;;
   history)

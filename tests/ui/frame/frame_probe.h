@@ -17,7 +17,9 @@
 #include "gfx/gfx.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
+#include "search/job.h"
 #include "store/settings.h"
+#include "support/slow_scans.h"
 #include "support/temp_dir.h"
 #include "ui/core/hit.h"
 #include "ui/core/hit_map.h"
@@ -75,6 +77,30 @@ struct FrameProbe : ::testing::Test {
     paint();
   }
   uint32_t px(float x, float y) { return canvas->px(static_cast<int>(x), static_cast<int>(y)); }
+};
+
+// The interface's scan running over a small tree, slowed so that it lasts
+// until the object goes; it is then cancelled and its result dropped.
+class RunningScan {
+ public:
+  RunningScan() : slowed_(50) {
+    for (int i = 0; i < 20; ++i) testing_support::write_file(tree_.at("d" + std::to_string(i) + "/f"), "x");
+    scan::Options o;
+    o.roots = {tree_.path()};
+    o.mode = 1;
+    started_ = scan::start(o);
+  }
+  ~RunningScan() {
+    scan::cancel();
+    scan::join();
+    scan::take_result();
+  }
+  bool started() const { return started_; }
+
+ private:
+  testing_support::TempDir tree_;
+  testing_support::SlowScans slowed_;
+  bool started_ = false;
 };
 
 }  // namespace frame_probe

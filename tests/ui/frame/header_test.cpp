@@ -8,6 +8,7 @@
 #include "frame_probe.h"
 #include "ops/plan.h"
 #include "search/job.h"
+#include "store/jobs.h"
 #include "ui/core/icons.h"
 #include "ui/core/text_format.h"
 #include "ui/core/widgets.h"
@@ -104,6 +105,28 @@ TEST_F(FrameHeader, HoveringAnInactiveTabShadesIt) {
   EXPECT_FALSE(ui::take_dirty());  // the same region: no repaint
 }
 
+TEST_F(FrameHeader, TheJobsTabCountsItsJobsAndDotsARunningOne) {
+  const float plain = box("mode2").w;
+  testing_support::TempDir tree;
+  for (int i = 0; i < 20; ++i) testing_support::write_file(tree.at("d" + std::to_string(i) + "/f"), "x");
+  SavedSearch ss;
+  ss.mode = 3;
+  ss.roots = {tree.path()};
+  const int64_t id = jobs::add(ss);
+  ASSERT_NE(id, 0);
+  paint();
+  const gfx::Rect r = box("mode2");
+  EXPECT_GT(r.w, plain);  // "Jobs (1)" is wider
+  const float dot_x = r.x + r.w - 10, dot_y = 26;
+  EXPECT_NE(px(dot_x, dot_y), ui::core::keep_color());
+  testing_support::SlowScans slowed(50);
+  ASSERT_TRUE(jobs::start(id));
+  paint();
+  EXPECT_EQ(px(dot_x, dot_y), ui::core::keep_color());
+  EXPECT_EQ(ui::window_title(), "Searching \u2026 \u2014 Pallmoor");  // a job counts as a search
+  jobs::cancel(id);
+}
+
 TEST_F(FrameHeader, SettingsAndHistoryButtonsOpenTheirOverlays) {
   click("hdr.settings");
   EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::settings);
@@ -134,22 +157,15 @@ TEST_F(FrameHeader, TheStatusLineSaysWhatEachModeIsReadyFor) {
 }
 
 TEST_F(FrameHeader, WhileAScanRunsTheStatusAndTheTitleSaySearching) {
-  testing_support::TempDir tree;
-  for (int i = 0; i < 20; ++i) testing_support::write_file(tree.at("d" + std::to_string(i) + "/f"), "x");
-  scan::set_slow_ms(50);
-  scan::Options o;
-  o.roots = {tree.path()};
-  o.mode = 1;
-  ASSERT_TRUE(scan::start(o));
-  for (int mode : {0, 1, 2, 3, 4}) {
-    s.mode = mode;
-    EXPECT_EQ(ui::status_text(), "Searching \u2026") << mode;
+  {
+    frame_probe::RunningScan running;
+    ASSERT_TRUE(running.started());
+    for (int mode : {0, 1, 2, 3, 4}) {
+      s.mode = mode;
+      EXPECT_EQ(ui::status_text(), "Searching \u2026") << mode;
+    }
+    EXPECT_EQ(ui::window_title(), "Searching \u2026 \u2014 Pallmoor");
   }
-  EXPECT_EQ(ui::window_title(), "Searching \u2026 \u2014 Pallmoor");
-  scan::cancel();
-  scan::join();
-  scan::set_slow_ms(0);
-  scan::take_result();
   EXPECT_EQ(ui::window_title(), "Pallmoor");
 
   std::atomic<bool> stop{false};

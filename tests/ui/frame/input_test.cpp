@@ -177,13 +177,8 @@ TEST_F(FrameInput, AFocusedFieldTakesEveryKeyCtrlQIncluded) {
 }
 
 TEST_F(FrameInput, EscapeCancelsTheScanBeforeAFileAction) {
-  testing_support::TempDir tree;
-  for (int i = 0; i < 20; ++i) testing_support::write_file(tree.at("d" + std::to_string(i) + "/f"), "x");
-  scan::set_slow_ms(50);
-  scan::Options o;
-  o.roots = {tree.path()};
-  o.mode = 1;
-  ASSERT_TRUE(scan::start(o));
+  frame_probe::RunningScan running;
+  ASSERT_TRUE(running.started());
   std::atomic<bool> cancelled{false};
   ASSERT_TRUE(ops::launch(1, [&](ops::Ctx& ctx, ops::Report&) {
     while (!ctx.cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -198,8 +193,6 @@ TEST_F(FrameInput, EscapeCancelsTheScanBeforeAFileAction) {
   while (ops::running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_TRUE(cancelled.load());
   ops::take_report();
-  scan::take_result();
-  scan::set_slow_ms(0);
 }
 
 TEST_F(FrameInput, TheWheelReachesTheAreaUnderThePointer) {
