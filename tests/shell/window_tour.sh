@@ -16,20 +16,8 @@ pid=
 export HOME=$T/home XDG_CONFIG_HOME=$T/cfg XDG_RUNTIME_DIR=$T/run TZ=UTC QORB_LANG=en \
        QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target
 export LSAN_OPTIONS=suppressions=$here/lsan_window.supp:print_suppressions=0
-# SDL loads the X11 and GL libraries itself and unloads them at exit, so the
-# leak checker could no longer name (and suppress) what they keep. Loaded up
-# front they stay; the sanitizer's own library must come first.
-preload=
-asan=$(ldd "$bin" | awk '/libasan/ {print $3}')
-if [[ -n "$asan" ]]; then
-  preload=$asan
-  for lib in libX11.so.6 libXext.so.6 libXcursor.so.1 libXi.so.6 libXrandr.so.2 libXss.so.1 libXfixes.so.3 \
-             libGL.so.1 libGLX_mesa.so.0 dri/swrast_dri.so; do
-    path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
-    [[ -z "$path" && -e /usr/lib/x86_64-linux-gnu/$lib ]] && path=/usr/lib/x86_64-linux-gnu/$lib
-    [[ -n "$path" ]] && preload+=" $path"
-  done
-fi
+# The sanitizer build needs the libraries SDL loads kept loaded (see there).
+preload=$("$here/../../tools/sanitizer-preload" "$bin")
 
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 log=$XDG_CONFIG_HOME/Pallmoor/Pallmoor.log
@@ -312,7 +300,7 @@ case $case_name in
     echo "${line:15}"
     mean=$(sed -E 's/.*Mittel ([0-9.]+) ms.*/\1/' <<<"$line")
     # The sanitizers slow painting down several times; there the figure is only shown.
-    [[ -n "$asan" ]] || check "hover repaint $mean ms within 8 ms" awk -v m="$mean" 'BEGIN {exit !(m <= 8)}'
+    [[ -n "$preload" ]] || check "hover repaint $mean ms within 8 ms" awk -v m="$mean" 'BEGIN {exit !(m <= 8)}'
     stop TERM
     ;;
   *)
