@@ -130,10 +130,11 @@ int open_read_fd(const std::string& path, struct stat* st = nullptr, bool sequen
 
 // Replaces *out with the folder's entries (without "." and ".."), in the
 // order the folder delivers them. A link naming a folder is followed for the
-// folder itself; entries are never followed, and entries that vanish or
-// cannot be stat-ed are left out. True with *err = ok, or false with the
-// mapped error (and *out empty) when the folder cannot be opened or reading
-// it fails part way. err may be null.
+// folder itself; entries are never followed, and entries that vanish (or
+// cannot be stat-ed for another reason) are left out. True with *err = ok, or false with the mapped error (and *out
+// empty) when the folder cannot be opened, reading it fails part way, or it
+// can be read but not searched (its entries cannot be stat-ed: permission).
+// err may be null.
 bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err);
 
 // True when the block device of device number dev is a rotational disk, by

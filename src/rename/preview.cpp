@@ -37,7 +37,7 @@ bool same_entry(const Item& item, const fsops::Entry& target) {
 
 void new_names(std::vector<Item>& items, const std::vector<Rule>& rules, std::string* err_key,
                int* err_index) {
-  const Prepared prepared = prepare(rules);
+  Prepared prepared = prepare(rules);
   std::unordered_map<std::string, int> per_folder;
   int k = 0;
   for (Item& it : items) {
@@ -52,6 +52,9 @@ void new_names(std::vector<Item>& items, const std::vector<Rule>& rules, std::st
     it.new_name = apply(prepared, it, k, f, &key, &bad);
     ++k;
     if (bad >= 0) {
+      // An expression that ran out of budget once is not run again: a
+      // preview over thousands of names must not spend a budget on each.
+      if (key == regexp::gave_up_key()) prepared.error[bad] = key;
       if (err_key && err_key->empty()) *err_key = key;
       if (err_index && *err_index < 0) *err_index = bad;
       it.status = rule_error;
@@ -156,18 +159,14 @@ std::vector<Span> match_spans(const Rule& rule, const Item& item) {
     target = &item.name;
   }
 
-  std::regex re;
-  if (!compile_find(rule, &re, nullptr)) return spans;
-  try {
-    for (std::sregex_iterator m(target->begin(), target->end(), re), end; m != end; ++m) {
-      if (m->length(0) == 0) continue;
-      spans.emplace_back(base + static_cast<size_t>(m->position(0)),
-                         static_cast<size_t>(m->length(0)));
-      if (!rule.all) break;
-    }
-  } catch (const std::exception&) {
-    spans.clear();
-  }
+  const auto re = compile_find(rule, nullptr);
+  if (!re) return spans;
+  const regexp::Result r = regexp::each_match(*re, *target, [&](const regexp::Match& m) {
+    if (m.begin() == m.end()) return true;
+    spans.emplace_back(base + m.begin(), m.end() - m.begin());
+    return rule.all != 0;
+  });
+  if (r == regexp::Result::gave_up) spans.clear();
   return spans;
 }
 

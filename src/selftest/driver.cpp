@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "app/con.h"
+#include "base/con.h"
 #include "base/fsops.h"
 #include "base/logger.h"
 #include "base/paths.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/con.h"
+#include "base/con.h"
 #include "base/fsops.h"
 #include "base/sysio.h"
 #include "ops/dupes_model.h"

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/fsops.h"
+#include "support/root.h"
 #include "support/syscall_filter.h"
 #include "support/temp_dir.h"
 
@@ -203,6 +204,7 @@ TEST(FsChange, MoveOfAFolderAcrossDevicesFailsAndLeavesNothing) {
 }
 
 TEST(FsChange, MoveOntoAFullDiskFailsWithTheSourceIntact) {
+  SKIP_UNLESS_ROOT("to mount a small tmpfs");
   TempDir src_dir;
   TempDir mount_point;
   std::string src = src_dir.at("big");
@@ -254,6 +256,7 @@ TEST(FsChange, MoveStoppedHalfWayLeavesTheFileWholeAtItsOldPlace) {
 }
 
 TEST(FsChange, MoveWithoutPermissionKeepsOneCopy) {
+  SKIP_UNLESS_ROOT("to move as another user");
   TwoDevices d;
   for (const std::string& p : {d.a.path(), d.b.path()}) ::chmod(p.c_str(), 0755);
   write_file(d.a.at("locked/f"), "content");

@@ -18,6 +18,7 @@
 #include "ops/plan.h"
 #include "search/job.h"
 #include "search/scan.h"
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -452,6 +453,7 @@ TEST(RunPlan, MoveWhoseFolderCannotBeMadeFailsNamingTheFolder) {
 }
 
 TEST(RunPlan, PermissionDeniedFailsTheItemAndTouchesNothing) {
+  SKIP_UNLESS_ROOT("to run the plan as another user");
   Sandbox s;
   ::chmod(s.t.path().c_str(), 0755);
   write_file(s.at("root/locked.txt"), "root's");
