@@ -289,25 +289,24 @@ case $case_name in
   hover-perf)
     # Hovering from tab to tab repaints the base layer each time; the timing
     # line comes after 120 repainted frames (moves that fall into one frame
-    # make one repaint, so the moves go on until it is there). A busy machine
-    # can spoil one sample: a second run decides.
-    for attempt in 1 2; do
-      rm -f "$log"
-      start QORB_PERF=1 SDL_RENDER_DRIVER=software
-      at_1280
-      for ((i = 0; i < 1200 && $(grep -c "Bildzeit mit Cairo" "$log") == 0; i++)); do
-        xdotool mousemove --window "$wid" $((340 + (i % 2) * 300)) 36
-        sleep 0.03
-      done
-      wait_log "Bildzeit mit Cairo: Mittel " 10
-      line=$(grep -m 1 "Bildzeit mit Cairo" "$log")
-      stop TERM
-      echo "${line:15}"
-      mean=$(sed -E 's/.*Mittel ([0-9.]+) ms.*/\1/' <<<"$line")
-      awk -v m="$mean" 'BEGIN {exit !(m <= 8)}' && break
+    # make one repaint, so the moves go on until it is there). Composing
+    # alone (the logo's sparks) is timed in the same run: what the repaint
+    # adds to it is the frame's own cost, which a busy machine does not hide.
+    start QORB_PERF=1 SDL_RENDER_DRIVER=software
+    at_1280
+    for ((i = 0; i < 1200 && $(grep -c "Bildzeit mit Cairo" "$log") == 0; i++)); do
+      xdotool mousemove --window "$wid" $((340 + (i % 2) * 300)) 36
+      sleep 0.03
     done
-    # The sanitizers slow painting down several times; there the figure is only shown.
-    [[ -n "$preload" ]] || check "hover repaint $mean ms within 8 ms" awk -v m="$mean" 'BEGIN {exit !(m <= 8)}'
+    wait_log "Bildzeit mit Cairo: Mittel " 10
+    wait_log "Bildzeit nur GPU: Mittel " 20
+    stop TERM
+    repaint=$(grep -m 1 "Bildzeit mit Cairo" "$log" | sed -E 's/.*Mittel ([0-9.]+) ms.*/\1/')
+    compose=$(grep -m 1 "Bildzeit nur GPU" "$log" | sed -E 's/.*Mittel ([0-9.]+) ms.*/\1/')
+    echo "hover repaint $repaint ms, composing alone $compose ms (mean of 120 frames each)"
+    # The sanitizers slow painting down several times; there the figures are only shown.
+    [[ -n "$preload" ]] ||
+      check "the repaint adds $repaint - $compose ms" awk -v r="$repaint" -v c="$compose" 'BEGIN {exit !(r - c <= 4)}'
     ;;
   *)
     echo "unknown case $case_name" >&2
