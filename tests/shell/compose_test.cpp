@@ -10,7 +10,6 @@
 #include "shell/compositor.h"
 #include "shell/state.h"
 #include "ui/core/hit.h"
-#include "ui/frame/ui.h"
 
 namespace {
 
@@ -57,6 +56,11 @@ bool black(int, int) {
   return true;
 }
 bool nothing(int, int) { return false; }
+// The window background of the active palette, as the base layer's body shows it.
+bool background(int w, int h) {
+  gfx::fill_rect({0, 0, static_cast<float>(w), static_cast<float>(h)}, theme::colors()[0]);
+  return true;
+}
 
 int red(uint32_t p) { return (p >> 16) & 0xff; }
 
@@ -78,10 +82,7 @@ TEST_F(Canvas, ModalShadeOverTheBaseGivesThePaletteValues) {
   for (const Case& c : cases) {
     theme::set_dark(c.dark);
     layers(
-        [](int w, int h) {
-          ui::draw_base(w, h);
-          return true;
-        },
+        background,
         [](int w, int h) {
           ui::core::g_W = static_cast<float>(w);
           ui::core::g_H = static_cast<float>(h);
@@ -93,15 +94,10 @@ TEST_F(Canvas, ModalShadeOverTheBaseGivesThePaletteValues) {
   }
 }
 
-TEST_F(Canvas, TheBaseLayerIsTheWindowBackgroundInEachTheme) {
+TEST_F(Canvas, TheWindowBackgroundComposesUnchangedInEachTheme) {
   for (bool dark : {false, true}) {
     theme::set_dark(dark);
-    layers(
-        [](int w, int h) {
-          ui::draw_base(w, h);
-          return true;
-        },
-        nothing);
+    layers(background, nothing);
     shell::compose({});
     EXPECT_EQ(pixel(5, 5), dark ? 0xff1e1e1eu : 0xffecececu);
     EXPECT_EQ(pixel(kW - 1, kH - 1), dark ? 0xff1e1e1eu : 0xffecececu);

@@ -2,11 +2,12 @@
 # Tours of the real program on an X server (DISPLAY set, e.g. by
 # tools/with-xvfb): the window as a user meets it, checked through xdotool,
 # the log file, the settings file and pixels of screenshots.
-#   window_tour.sh <case> <path to pallmoor>
+#   window_tour.sh <case> <path to pallmoor> [<path to journal_fixture>]
 # With SHOT_DIR set, the screenshots are kept there.
 set -uo pipefail
 case_name=$1
 bin=$2
+fixture=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 T=$(mktemp -d /tmp/pallmoor-tour.XXXXXX)
@@ -58,21 +59,53 @@ stop() {
   [[ $(tail -n 1 "$log" | cut -c 16-) == "Beendet" ]] || fail "last log line is not Beendet: $(tail -n 1 "$log")"
 }
 
+# The window at 1280 x 720 (zoom 1: logical units are window pixels), focused.
+at_1280() {
+  xdotool windowsize --sync "$wid" 1280 720
+  xdotool windowfocus --sync "$wid"
+  sleep 0.6
+}
+
+# A left click at window point (X, Y), and time for the repaint.
+click() {
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  sleep 0.5
+}
+
 geometry() { xdotool getwindowgeometry "$wid" | tr -d ' ' | sed -n 's/Position:\([0-9-]*\),\([0-9-]*\).*/\1 \2/p; s/Geometry:\(.*\)x\(.*\)/\1 \2/p' | tr '\n' ' '; }
 
-# Screenshot of the screen; prints the colours inside the window as
-# "count colour" lines.
+# Screenshot of the screen as $T/<name>.png (kept in SHOT_DIR when set).
+shot() {
+  import -window root "$T/$1.png"
+  [[ -n "${SHOT_DIR:-}" ]] && mkdir -p "$SHOT_DIR" && cp "$T/$1.png" "$SHOT_DIR/"
+  return 0
+}
+
+# A screenshot; prints the colours of the window's body (between the header
+# and the status line) as "count colour" lines.
 window_colours() {
-  local name=$1 shot=$T/$1.png
   read -r x y w h <<<"$(geometry)"
-  import -window root "$shot"
-  [[ -n "${SHOT_DIR:-}" ]] && mkdir -p "$SHOT_DIR" && cp "$shot" "$SHOT_DIR/"
-  convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -format %c histogram:info:- |
+  shot "$1"
+  convert "$T/$1.png" -crop "${w}x$((h - 89))+${x}+$((y + 61))" +repage -format %c histogram:info:- |
     sed -nE 's/^ *([0-9]+):.*#([0-9A-F]{6}).*/\1 \2/p'
 }
 
-# The window shows its background (at least 99 % of it: the logo's sparks
-# drift in a corner) and nothing black.
+# The colour (RRGGBB) of the last screenshot <name> at window point (X, Y).
+pixel() {
+  read -r x y _ _ <<<"$(geometry)"
+  convert "$T/$1.png" -crop "1x1+$((x + $2))+$((y + $3))" +repage -format '%[hex:p{0,0}]' info:- | cut -c 1-6
+}
+
+# The first and last x of pixels of colour RRGGBB in window row Y of the
+# last screenshot <name>; empty when there are none.
+span_of() {
+  read -r x y w _ <<<"$(geometry)"
+  convert "$T/$1.png" -crop "${w}x1+${x}+$((y + $3))" +repage txt:- |
+    awk -F'[,:]' -v c="#$2" 'index($0, c) {if (first == "") first = $1; last = $1} END {if (first != "") print first, last}'
+}
+
+# The window's body shows its background (at least 99 % of it) and nothing
+# black.
 background_is() {
   local colours total top
   colours=$(window_colours "$1")
@@ -169,6 +202,111 @@ case $case_name in
     check "composing resumed ($after -> $again)" [ "$again" -gt "$after" ]
     background_is remapped ECECEC
     stop TERM
+    ;;
+  header)
+    # The header band, the status line and the active tab's accent bar in
+    # both themes and in a right-to-left language.
+    for look in light dark rtl; do
+      case $look in
+        light) start ;;
+        dark) start QORB_THEME=dark ;;
+        rtl) start QORB_LANG=ar QORB_THEME=light ;;
+      esac
+      at_1280
+      shot "header-$look"
+      band=F7F7F7 accent=1F5FBF
+      [[ $look == dark ]] && band=2B2B2B accent=5B9BEA
+      check "$look: header band $(pixel "header-$look" 4 4)" [ "$(pixel "header-$look" 4 4)" == "$band" ]
+      check "$look: status line $(pixel "header-$look" 1276 716)" [ "$(pixel "header-$look" 1276 716)" == "$band" ]
+      read -r a0 a1 <<<"$(span_of "header-$look" $accent 15)"
+      check "$look: accent bar ${a0:-none}..${a1:-}" [ -n "${a0:-}" ] && check "$look: bar width" [ $((a1 - a0)) -ge 80 ]
+      check "$look: title" [ "$(xdotool getwindowname "$wid")" == "Pallmoor" ]
+      stop TERM
+    done
+    ;;
+  keys)
+    # Ctrl+Tab walks the tabs in their order (Shift makes no difference):
+    # duplicates, rename, regex, jobs, search; the accent bar follows.
+    start
+    at_1280
+    order=()
+    for step in start ctrl+Tab ctrl+shift+Tab ctrl+Tab ctrl+Tab; do
+      [[ $step != start ]] && xdotool key --window "$wid" "$step" && sleep 0.6
+      shot "keys-$step"
+      read -r a0 _ <<<"$(span_of "keys-$step" 1F5FBF 15)"
+      [[ -n "${a0:-}" ]] || { fail "no accent bar after $step"; continue; }
+      echo "$step: tab at $a0"
+      order+=("$a0")
+    done
+    check "tab order ${order[*]}" [ "${#order[@]}" -eq 5 ] &&
+      check "tabs walked left to right and back to the first: ${order[*]}" \
+        [ "${order[0]}" -lt "${order[1]}" -a "${order[1]}" -lt "${order[2]}" -a "${order[2]}" -lt "${order[3]}" \
+          -a "${order[4]}" -lt "${order[0]}" ]
+    stop ctrl+q
+    # Escape closes an open overlay (the empty history, dark): the shade
+    # beside the dialog goes.
+    start QORB_OPEN=journal QORB_THEME=dark
+    at_1280
+    shot keys-overlay
+    check "shade over the body: $(pixel keys-overlay 100 400)" [ "$(pixel keys-overlay 100 400)" != 1E1E1E ]
+    xdotool key --window "$wid" Escape
+    sleep 0.6
+    shot keys-closed
+    check "no shade after Escape: $(pixel keys-closed 100 400)" [ "$(pixel keys-closed 100 400)" == 1E1E1E ]
+    stop ctrl+q
+    ;;
+  history)
+    # Two real batches (a move, then a rename), undone through the history
+    # overlay, then the history cleared.
+    tree=$T/tree
+    "$fixture" "$tree" >/dev/null || fail "journal fixture"
+    check "fixture files" [ -f "$tree/moved/c.txt" -a -f "$tree/moved/b.txt" -a ! -e "$tree/a.txt" ]
+    start
+    at_1280
+    click 1198 30   # History
+    shot history-open
+    check "history open: $(pixel history-open 100 400)" [ "$(pixel history-open 100 400)" != ECECEC ]
+    click 1012 175  # row 0 (the rename): Undo
+    wait_log "Undo: 1 done"
+    check "rename undone" [ -f "$tree/moved/a.txt" -a ! -e "$tree/moved/c.txt" ]
+    xdotool key --window "$wid" Escape   # the report's message
+    sleep 0.4
+    click 1198 30
+    shot history-undone
+    click 1012 175  # row 0 reads "undone" now: nothing there
+    click 1012 233  # row 1 (the move): Undo
+    wait_log "Undo: 2 done"
+    check "move undone" [ -f "$tree/a.txt" -a -f "$tree/b.txt" -a ! -e "$tree/moved/a.txt" ]
+    check "one undo per batch" [ "$(grep -c 'Undo: ' "$log")" -eq 2 ]
+    xdotool key --window "$wid" Escape
+    sleep 0.4
+    click 1198 30
+    click 950 606   # Clear history
+    shot history-cleared
+    check "journal cleared: $("$fixture" --count)" [ "$("$fixture" --count)" == 0 ]
+    stop ctrl+q
+    ;;
+  hover-perf)
+    # Hovering from tab to tab repaints the base layer each time; the timing
+    # line comes after 120 repainted frames (moves that fall into one frame
+    # make one repaint, so the moves go on until it is there). Composing
+    # alone (the logo's sparks) is timed in the same run: what the repaint
+    # adds to it is the frame's own cost, which a busy machine does not hide.
+    start QORB_PERF=1 SDL_RENDER_DRIVER=software
+    at_1280
+    for ((i = 0; i < 1200 && $(grep -c "Bildzeit mit Cairo" "$log") == 0; i++)); do
+      xdotool mousemove --window "$wid" $((340 + (i % 2) * 300)) 36
+      sleep 0.03
+    done
+    wait_log "Bildzeit mit Cairo: Mittel " 10
+    wait_log "Bildzeit nur GPU: Mittel " 20
+    stop TERM
+    repaint=$(grep -m 1 "Bildzeit mit Cairo" "$log" | sed -E 's/.*Mittel ([0-9.]+) ms.*/\1/')
+    compose=$(grep -m 1 "Bildzeit nur GPU" "$log" | sed -E 's/.*Mittel ([0-9.]+) ms.*/\1/')
+    echo "hover repaint $repaint ms, composing alone $compose ms (mean of 120 frames each)"
+    # The sanitizers slow painting down several times; there the figures are only shown.
+    [[ -n "$preload" ]] ||
+      check "the repaint adds $repaint - $compose ms" awk -v r="$repaint" -v c="$compose" 'BEGIN {exit !(r - c <= 4)}'
     ;;
   *)
     echo "unknown case $case_name" >&2
