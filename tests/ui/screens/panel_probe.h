@@ -69,10 +69,22 @@ struct PanelTest : probe::ToolkitTest {
     paint();
     return p.box(id);
   }
-  // Paints, clicks id's centre, paints again.
-  void click(const std::string& id) {
+  // Scrolls the panel until id is on the hit map (from the top down); false
+  // when it is nowhere.
+  bool reveal(const std::string& id) {
     paint();
-    ASSERT_TRUE(p.has(id)) << "no region " << id;
+    if (p.has(id)) return true;
+    search::wheel(kPanel.x + 50, kPanel.y + 50, 1e6f);
+    paint();
+    for (int i = 0; i < 200 && !p.has(id); ++i) {
+      search::wheel(kPanel.x + 50, kPanel.y + 50, -1);
+      paint();
+    }
+    return p.has(id);
+  }
+  // Paints, clicks id's centre (scrolled into view), paints again.
+  void click(const std::string& id) {
+    ASSERT_TRUE(reveal(id)) << "no region " << id;
     p.click(id);
     paint();
   }
@@ -82,10 +94,10 @@ struct PanelTest : probe::ToolkitTest {
     ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::popup) << id;
     click("popup#" + std::to_string(n));
   }
-  // Focuses the text field id, selects everything and types text.
+  // Focuses the text field id, empties it and types text.
   void type(const std::string& id, const std::string& text) {
-    click(id);
-    ui::core::field_key(ui::key_a, ui::mod_ctrl);
+    ui::core::blur_field();
+    click(id);  // a newly focused field has its text selected
     ui::core::field_key(ui::key_backspace, 0);
     ui::core::field_text(text);
     paint();
