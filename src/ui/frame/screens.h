@@ -39,3 +39,26 @@ void on_start();
 void open_safety();
 void open_perm();
 }  // namespace ui::core::notice
+
+// ---- what the search panel calls on the screens ----
+namespace ui::core::dupesui {
+bool busy();  // its search runs
+void cancel();
+}  // namespace ui::core::dupesui
+
+namespace ui::core::findui {
+bool busy();
+void cancel();
+}  // namespace ui::core::findui
+
+namespace ui::core::renameui {
+bool busy();  // its files are being loaded
+void cancel();
+// The setup or the rules changed outside the rules area: the preview follows.
+void rules_changed();
+}  // namespace ui::core::renameui
+
+namespace ui::core::jobsui {
+// Makes a job of the setup of the mode's search panel.
+void send_from_tab(int mode);
+}  // namespace ui::core::jobsui

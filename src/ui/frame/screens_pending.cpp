@@ -27,14 +27,35 @@ bool frame() { return false; }
 void live(ui::LiveView&) {}
 }  // namespace jobsui
 
-namespace search {
-void ensure_default_root() {}
-}  // namespace search
-
 namespace notice {
 void on_start() {}
 void open_safety() {}
 void open_perm() {}
 }  // namespace notice
+
+}  // namespace ui::core
+
+// ---- what the search panel calls on the screens ----
+namespace ui::core {
+
+namespace dupesui {
+bool busy() { return false; }
+void cancel() {}
+}  // namespace dupesui
+
+namespace findui {
+bool busy() { return false; }
+void cancel() {}
+}  // namespace findui
+
+namespace renameui {
+bool busy() { return false; }
+void cancel() {}
+void rules_changed() {}
+}  // namespace renameui
+
+namespace jobsui {
+void send_from_tab(int) {}
+}  // namespace jobsui
 
 }  // namespace ui::core
