@@ -83,11 +83,17 @@ window_colours() {
     sed -nE 's/^ *([0-9]+):.*#([0-9A-F]{6}).*/\1 \2/p'
 }
 
-only_colour() {
-  local colours
+# The window shows its background (at least 99 % of it: the logo's sparks
+# drift in a corner) and nothing black.
+background_is() {
+  local colours total top
   colours=$(window_colours "$1")
-  [[ $(wc -l <<<"$colours") -eq 1 && $(cut -d' ' -f2 <<<"$colours") == "$2" ]] ||
-    fail "$1: window is not plain $2: $(head -c 300 <<<"$colours")"
+  total=$(awk '{s += $1} END {print s}' <<<"$colours")
+  top=$(sort -rn <<<"$colours" | head -n 1)
+  [[ $(cut -d' ' -f2 <<<"$top") == "$2" && $(cut -d' ' -f1 <<<"$top") -ge $((total * 99 / 100)) ]] ||
+    fail "$1: background is not $2: $(sort -rn <<<"$colours" | head -n 3 | tr '\n' ' ')"
+  grep -q ' 000000$' <<<"$colours" && fail "$1: black inside the window"
+  return 0
 }
 
 case $case_name in
@@ -101,11 +107,11 @@ case $case_name in
     for line in "Pallmoor 1.0.0 (Build 1098, plain)" "Renderer zur Wahl: " "Video: x11, Renderer " "Grafik: Renderer "; do
       logged "$line" || fail "no log line '$line'"
     done
-    only_colour light ECECEC
+    background_is light ECECEC
     stop ctrl+q
     start QORB_THEME=dark SDL_RENDER_DRIVER=software
     logged "Renderer software (Software!)" || fail "software renderer not used"
-    only_colour dark 1E1E1E
+    background_is dark 1E1E1E
     stop TERM
     ;;
   geometry-comes-back)
@@ -113,7 +119,7 @@ case $case_name in
     xdotool windowmove --sync "$wid" 200 150
     xdotool windowsize --sync "$wid" 1300 800
     sleep 1.5
-    only_colour resized ECECEC
+    background_is resized ECECEC
     want="200 150 1300 800 "
     check "moved and resized: $(geometry)" [ "$(geometry)" == "$want" ]
     stop TERM
@@ -173,7 +179,7 @@ case $case_name in
     done
     again=$(grep -c "Bildzeit" "$log")
     check "composing resumed ($after -> $again)" [ "$again" -gt "$after" ]
-    only_colour remapped ECECEC
+    background_is remapped ECECEC
     stop TERM
     ;;
   *)
