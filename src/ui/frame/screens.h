@@ -3,12 +3,33 @@
 // stands in for it. UI thread only.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "gfx/gfx.h"
+#include "search/scan.h"
 #include "ui/core/live_view.h"
 
+// The duplicates screen (ui/screens/dupes). Painting and input take logical
+// units; mouse_down gets only presses no region took; the bool returns say
+// whether the event was consumed.
 namespace ui::core::dupesui {
 bool frame(double dt);  // true while the screen animates
 void live(ui::LiveView& view);
-void start_search(bool test);
+void start_search(bool test);  // test: a filter test
+void draw_base(const gfx::Rect& area);
+bool mouse_down(float x, float y, int button, int clicks);
+bool mouse_move(float x, float y);
+void mouse_up();
+bool wheel(float x, float y, float dx, float dy);
+bool key(int key, int mods);
+int divider_at(float x, float y);  // 1 or 2 on a column divider, else 0
+bool over_divider(float x, float y);
+std::string status_text();  // "" when no result is shown
+bool has_errors();
+void show_errors();
+// A finished duplicate result handed over (by the jobs screen); null ignored.
+void show_result(std::shared_ptr<scan::Result> res);
 }  // namespace ui::core::dupesui
 
 namespace ui::core::renameui {
@@ -42,7 +63,7 @@ void open_perm();
 
 // ---- what the search panel calls on the screens ----
 namespace ui::core::dupesui {
-bool busy();  // its search runs
+bool busy();  // its search runs or its result is awaited
 void cancel();
 }  // namespace ui::core::dupesui
 

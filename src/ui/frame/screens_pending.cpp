@@ -4,12 +4,6 @@
 
 namespace ui::core {
 
-namespace dupesui {
-bool frame(double) { return false; }
-void live(ui::LiveView&) {}
-void start_search(bool) {}
-}  // namespace dupesui
-
 namespace renameui {
 bool frame(double) { return false; }
 void live(ui::LiveView&) {}
@@ -37,11 +31,6 @@ void open_perm() {}
 
 // ---- what the search panel calls on the screens ----
 namespace ui::core {
-
-namespace dupesui {
-bool busy() { return false; }
-void cancel() {}
-}  // namespace dupesui
 
 namespace findui {
 bool busy() { return false; }
