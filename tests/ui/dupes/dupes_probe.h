@@ -50,11 +50,18 @@ inline bool logged(const std::string& text) {
   return false;
 }
 
+// One home for the whole test program: GLib keeps the first home folder it
+// sees for the run, and the trash lives there.
+inline const TempDir& shared_home() {
+  static TempDir home;
+  return home;
+}
+
 struct DupesTest : probe::ToolkitTest {
   void SetUp() override {
     probe::ToolkitTest::SetUp();
     theme::set_dark(false);
-    testing_support::isolate_home(home.path());
+    testing_support::isolate_home(shared_home().path());
     logger::reset();
     ui::core::S = &s;
     ui::core::g_save_at = 0;
@@ -173,7 +180,7 @@ struct DupesTest : probe::ToolkitTest {
     paint();
   }
 
-  TempDir home;
+  const TempDir& home = shared_home();
   TempDir tree;
   Settings s;
   probe::Probe p;
