@@ -190,6 +190,16 @@ std::vector<Batch> journal() {
   return g_journal;
 }
 
+std::vector<BatchSummary> journal_summary() {
+  std::lock_guard<std::mutex> lock(g_jm);
+  journal_load_locked();
+  std::vector<BatchSummary> rows;
+  rows.reserve(g_journal.size());
+  for (const Batch& b : g_journal)
+    rows.push_back({b.id, b.kind, b.undone, b.pairs.size(), b.pairs.empty() ? "" : b.pairs.front().first});
+  return rows;
+}
+
 void clear_journal() {
   std::lock_guard<std::mutex> lock(g_jm);
   g_journal.clear();

@@ -60,6 +60,17 @@ inline constexpr std::size_t kMaxTextBytes = 64ull * 1024 * 1024 - 45;
 // A deep copy of the journal, newest first; loads the file on first use.
 std::vector<Batch> journal();
 
+// What a list of the batches shows, without the pairs: a summary per batch,
+// newest first; loads the file on first use.
+struct BatchSummary {
+  int64_t id = 0;
+  Kind kind = Kind::move;
+  uint8_t undone = 0;
+  std::size_t pairs = 0;
+  std::string first_old;  // the first pair's old path; "" without pairs
+};
+std::vector<BatchSummary> journal_summary();
+
 // Empties the journal and stores the empty file.
 void clear_journal();
 

@@ -2,11 +2,12 @@
 # Tours of the real program on an X server (DISPLAY set, e.g. by
 # tools/with-xvfb): the window as a user meets it, checked through xdotool,
 # the log file, the settings file and pixels of screenshots.
-#   window_tour.sh <case> <path to pallmoor>
+#   window_tour.sh <case> <path to pallmoor> [<path to journal_fixture>]
 # With SHOT_DIR set, the screenshots are kept there.
 set -uo pipefail
 case_name=$1
 bin=$2
+fixture=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 T=$(mktemp -d /tmp/pallmoor-tour.XXXXXX)
@@ -15,20 +16,8 @@ pid=
 export HOME=$T/home XDG_CONFIG_HOME=$T/cfg XDG_RUNTIME_DIR=$T/run TZ=UTC QORB_LANG=en \
        QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target
 export LSAN_OPTIONS=suppressions=$here/lsan_window.supp:print_suppressions=0
-# SDL loads the X11 and GL libraries itself and unloads them at exit, so the
-# leak checker could no longer name (and suppress) what they keep. Loaded up
-# front they stay; the sanitizer's own library must come first.
-preload=
-asan=$(ldd "$bin" | awk '/libasan/ {print $3}')
-if [[ -n "$asan" ]]; then
-  preload=$asan
-  for lib in libX11.so.6 libXext.so.6 libXcursor.so.1 libXi.so.6 libXrandr.so.2 libXss.so.1 libXfixes.so.3 \
-             libGL.so.1 libGLX_mesa.so.0 dri/swrast_dri.so; do
-    path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
-    [[ -z "$path" && -e /usr/lib/x86_64-linux-gnu/$lib ]] && path=/usr/lib/x86_64-linux-gnu/$lib
-    [[ -n "$path" ]] && preload+=" $path"
-  done
-fi
+# The sanitizer build needs the libraries SDL loads kept loaded (see there).
+preload=$("$here/../../tools/sanitizer-preload" "$bin")
 
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 log=$XDG_CONFIG_HOME/Pallmoor/Pallmoor.log
@@ -70,21 +59,53 @@ stop() {
   [[ $(tail -n 1 "$log" | cut -c 16-) == "Beendet" ]] || fail "last log line is not Beendet: $(tail -n 1 "$log")"
 }
 
+# The window at 1280 x 720 (zoom 1: logical units are window pixels), focused.
+at_1280() {
+  xdotool windowsize --sync "$wid" 1280 720
+  xdotool windowfocus --sync "$wid"
+  sleep 0.6
+}
+
+# A left click at window point (X, Y), and time for the repaint.
+click() {
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  sleep 0.5
+}
+
 geometry() { xdotool getwindowgeometry "$wid" | tr -d ' ' | sed -n 's/Position:\([0-9-]*\),\([0-9-]*\).*/\1 \2/p; s/Geometry:\(.*\)x\(.*\)/\1 \2/p' | tr '\n' ' '; }
 
-# Screenshot of the screen; prints the colours inside the window as
-# "count colour" lines.
+# Screenshot of the screen as $T/<name>.png (kept in SHOT_DIR when set).
+shot() {
+  import -window root "$T/$1.png"
+  [[ -n "${SHOT_DIR:-}" ]] && mkdir -p "$SHOT_DIR" && cp "$T/$1.png" "$SHOT_DIR/"
+  return 0
+}
+
+# A screenshot; prints the colours of the window's body (between the header
+# and the status line) as "count colour" lines.
 window_colours() {
-  local name=$1 shot=$T/$1.png
   read -r x y w h <<<"$(geometry)"
-  import -window root "$shot"
-  [[ -n "${SHOT_DIR:-}" ]] && mkdir -p "$SHOT_DIR" && cp "$shot" "$SHOT_DIR/"
-  convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -format %c histogram:info:- |
+  shot "$1"
+  convert "$T/$1.png" -crop "${w}x$((h - 89))+${x}+$((y + 61))" +repage -format %c histogram:info:- |
     sed -nE 's/^ *([0-9]+):.*#([0-9A-F]{6}).*/\1 \2/p'
 }
 
-# The window shows its background (at least 99 % of it: the logo's sparks
-# drift in a corner) and nothing black.
+# The colour (RRGGBB) of the last screenshot <name> at window point (X, Y).
+pixel() {
+  read -r x y _ _ <<<"$(geometry)"
+  convert "$T/$1.png" -crop "1x1+$((x + $2))+$((y + $3))" +repage -format '%[hex:p{0,0}]' info:- | cut -c 1-6
+}
+
+# The first and last x of pixels of colour RRGGBB in window row Y of the
+# last screenshot <name>; empty when there are none.
+span_of() {
+  read -r x y w _ <<<"$(geometry)"
+  convert "$T/$1.png" -crop "${w}x1+${x}+$((y + $3))" +repage txt:- |
+    awk -F'[,:]' -v c="#$2" 'index($0, c) {if (first == "") first = $1; last = $1} END {if (first != "") print first, last}'
+}
+
+# The window's body shows its background (at least 99 % of it) and nothing
+# black.
 background_is() {
   local colours total top
   colours=$(window_colours "$1")
@@ -180,6 +201,106 @@ case $case_name in
     again=$(grep -c "Bildzeit" "$log")
     check "composing resumed ($after -> $again)" [ "$again" -gt "$after" ]
     background_is remapped ECECEC
+    stop TERM
+    ;;
+  header)
+    # The header band, the status line and the active tab's accent bar in
+    # both themes and in a right-to-left language.
+    for look in light dark rtl; do
+      case $look in
+        light) start ;;
+        dark) start QORB_THEME=dark ;;
+        rtl) start QORB_LANG=ar QORB_THEME=light ;;
+      esac
+      at_1280
+      shot "header-$look"
+      band=F7F7F7 accent=1F5FBF
+      [[ $look == dark ]] && band=2B2B2B accent=5B9BEA
+      check "$look: header band $(pixel "header-$look" 4 4)" [ "$(pixel "header-$look" 4 4)" == "$band" ]
+      check "$look: status line $(pixel "header-$look" 1276 716)" [ "$(pixel "header-$look" 1276 716)" == "$band" ]
+      read -r a0 a1 <<<"$(span_of "header-$look" $accent 15)"
+      check "$look: accent bar ${a0:-none}..${a1:-}" [ -n "${a0:-}" ] && check "$look: bar width" [ $((a1 - a0)) -ge 80 ]
+      check "$look: title" [ "$(xdotool getwindowname "$wid")" == "Pallmoor" ]
+      stop TERM
+    done
+    ;;
+  keys)
+    # Ctrl+Tab walks the tabs in their order (Shift makes no difference):
+    # duplicates, rename, regex, jobs, search; the accent bar follows.
+    start
+    at_1280
+    order=()
+    for step in start ctrl+Tab ctrl+shift+Tab ctrl+Tab ctrl+Tab; do
+      [[ $step != start ]] && xdotool key --window "$wid" "$step" && sleep 0.6
+      shot "keys-$step"
+      read -r a0 _ <<<"$(span_of "keys-$step" 1F5FBF 15)"
+      [[ -n "${a0:-}" ]] || { fail "no accent bar after $step"; continue; }
+      echo "$step: tab at $a0"
+      order+=("$a0")
+    done
+    check "tab order ${order[*]}" [ "${#order[@]}" -eq 5 ] &&
+      check "tabs walked left to right and back to the first: ${order[*]}" \
+        [ "${order[0]}" -lt "${order[1]}" -a "${order[1]}" -lt "${order[2]}" -a "${order[2]}" -lt "${order[3]}" \
+          -a "${order[4]}" -lt "${order[0]}" ]
+    stop ctrl+q
+    # Escape closes an open overlay (the empty history, dark): the shade
+    # beside the dialog goes.
+    start QORB_OPEN=journal QORB_THEME=dark
+    at_1280
+    shot keys-overlay
+    check "shade over the body: $(pixel keys-overlay 100 400)" [ "$(pixel keys-overlay 100 400)" != 1E1E1E ]
+    xdotool key --window "$wid" Escape
+    sleep 0.6
+    shot keys-closed
+    check "no shade after Escape: $(pixel keys-closed 100 400)" [ "$(pixel keys-closed 100 400)" == 1E1E1E ]
+    stop ctrl+q
+    ;;
+  history)
+    # Two real batches (a move, then a rename), undone through the history
+    # overlay, then the history cleared.
+    tree=$T/tree
+    "$fixture" "$tree" >/dev/null || fail "journal fixture"
+    check "fixture files" [ -f "$tree/moved/c.txt" -a -f "$tree/moved/b.txt" -a ! -e "$tree/a.txt" ]
+    start
+    at_1280
+    click 1198 30   # History
+    shot history-open
+    check "history open: $(pixel history-open 100 400)" [ "$(pixel history-open 100 400)" != ECECEC ]
+    click 1012 175  # row 0 (the rename): Undo
+    wait_log "Undo: 1 done"
+    check "rename undone" [ -f "$tree/moved/a.txt" -a ! -e "$tree/moved/c.txt" ]
+    xdotool key --window "$wid" Escape   # the report's message
+    sleep 0.4
+    click 1198 30
+    shot history-undone
+    click 1012 175  # row 0 reads "undone" now: nothing there
+    click 1012 233  # row 1 (the move): Undo
+    wait_log "Undo: 2 done"
+    check "move undone" [ -f "$tree/a.txt" -a -f "$tree/b.txt" -a ! -e "$tree/moved/a.txt" ]
+    check "one undo per batch" [ "$(grep -c 'Undo: ' "$log")" -eq 2 ]
+    xdotool key --window "$wid" Escape
+    sleep 0.4
+    click 1198 30
+    click 950 606   # Clear history
+    shot history-cleared
+    check "journal cleared: $("$fixture" --count)" [ "$("$fixture" --count)" == 0 ]
+    stop ctrl+q
+    ;;
+  hover-perf)
+    # Hovering from tab to tab repaints the base layer each time: 130 moves
+    # give the 120 repainted frames the timing line is written after.
+    start QORB_PERF=1 SDL_RENDER_DRIVER=software
+    at_1280
+    for ((i = 0; i < 130; i++)); do
+      xdotool mousemove --window "$wid" $((340 + (i % 2) * 300)) 36
+      sleep 0.03
+    done
+    wait_log "Bildzeit mit Cairo: Mittel " 20
+    line=$(grep -m 1 "Bildzeit mit Cairo" "$log")
+    echo "${line:15}"
+    mean=$(sed -E 's/.*Mittel ([0-9.]+) ms.*/\1/' <<<"$line")
+    # The sanitizers slow painting down several times; there the figure is only shown.
+    [[ -n "$preload" ]] || check "hover repaint $mean ms within 8 ms" awk -v m="$mean" 'BEGIN {exit !(m <= 8)}'
     stop TERM
     ;;
   *)

@@ -1,45 +1,76 @@
-// Painting the two layers. Until the header, the status line and the screens
-// land, the base layer is the plain window background.
+// Painting the two layers: the base (header, the mode's screens, status
+// line, toast, the progress card's click guard) and the overlay layer (the
+// open overlay, else the crash banner).
 #include <algorithm>
 
 #include "i18n/theme.h"
 #include "ops/plan.h"
+#include "store/settings.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
 #include "ui/core/scroll.h"
 #include "ui/core/toast.h"
 #include "ui/frame/frame_state.h"
+#include "ui/frame/layout.h"
+#include "ui/frame/screen_table.h"
+#include "ui/frame/screens.h"
 #include "ui/frame/ui.h"
 
 namespace ui {
 namespace {
 
-constexpr float kHeaderH = 60, kStatusH = 28;
-gfx::Rect g_content{0, kHeaderH, 1280, 720 - kHeaderH - kStatusH};
+// The overlay of the last overlay paint: the history is summarised when it
+// opens, whichever way it was opened.
+core::Overlay g_painted_ov = core::Overlay::none;
 
-bool is_common_overlay(core::Overlay ov) {
-  return ov == core::Overlay::message || ov == core::Overlay::confirm || ov == core::Overlay::path ||
-         ov == core::Overlay::problems;
+void draw_body() {
+  const ScreenCalls& screen = screen_of(core::S->mode);
+  if (!screen.with_panel) {
+    screen.draw_base({L.panel.x, L.panel.y, L.content.x + L.content.w - L.panel.x, L.panel.h});
+    return;
+  }
+  screens().panel_draw(L.panel);
+  screen.draw_base(L.content);
+}
+
+void draw_open_overlay() {
+  switch (core::g_ov) {
+    case core::Overlay::popup: core::draw_popup(); break;
+    case core::Overlay::settings: draw_settings(); break;
+    case core::Overlay::languages:
+      draw_settings();
+      draw_languages();
+      break;
+    case core::Overlay::licenses: draw_licenses(); break;
+    case core::Overlay::journal: draw_journal(); break;
+    case core::Overlay::saved: core::search::draw_saved(); break;
+    case core::Overlay::help: core::help::draw(); break;
+    case core::Overlay::safety:
+    case core::Overlay::perm: core::notice::draw(); break;
+    default: core::draw_common_overlay(); break;
+  }
 }
 
 }  // namespace
 
-gfx::Rect content_rect() { return g_content; }
-
 gfx::Rect action_card_rect() {
-  const float cw = std::min(g_content.w - 40, 620.0f);
-  return {g_content.x + (g_content.w - cw) / 2, g_content.y + g_content.h - 150, cw, 62};
+  const gfx::Rect& c = L.content;
+  const float cw = std::min(c.w - 40, 620.0f);
+  return {c.x + (c.w - cw) / 2, c.y + c.h - 150, cw, 62};
 }
 
 void draw_base(int w, int h) {
   core::g_W = static_cast<float>(w);
   core::g_H = static_cast<float>(h);
+  L = layout_for(core::g_W, core::g_H);
   core::g_layer = core::Layer::base;
   core::clear_hits(core::Layer::base);
   core::vbars_begin(0);
-  g_content = {0, kHeaderH, core::g_W, core::g_H - kHeaderH - kStatusH};
   gfx::fill_rect({0, 0, core::g_W, core::g_H}, theme::colors()[0]);
+  draw_header();
+  draw_body();
+  draw_status();
   core::draw_toast();
   if (ops::running()) {
     // The card itself is live content; its clicks are handled here.
@@ -51,19 +82,20 @@ void draw_base(int w, int h) {
 }
 
 bool draw_overlay(int w, int h) {
+  core::g_layer = core::Layer::overlay;
   core::g_W = static_cast<float>(w);
   core::g_H = static_cast<float>(h);
-  core::g_layer = core::Layer::overlay;
   core::clear_hits(core::Layer::overlay);
   core::vbars_begin(2);
-  bool drew = false;
-  if (core::g_ov == core::Overlay::popup) {
-    core::draw_popup();
-    drew = true;
-  } else if (is_common_overlay(core::g_ov)) {
-    core::draw_common_overlay();
-    drew = true;
-  }
+  if (core::g_ov == core::Overlay::journal && g_painted_ov != core::Overlay::journal) journal_refresh();
+  g_painted_ov = core::g_ov;
+  bool drew = true;
+  if (core::overlay_active())
+    draw_open_overlay();
+  else if (!crash_report().empty())
+    draw_crash_banner();
+  else
+    drew = false;
   core::g_layer = core::Layer::base;
   return drew;
 }

@@ -100,6 +100,7 @@ bool on_frame() {
   }
   core::toast_frame();
   const bool dialog = core::folder_frame();
+  journal_frame();  // before the report of an ended action replaces the history
   core::action_frame();
   bool moving = core::dupesui::frame(dt);
   moving = core::renameui::frame(dt) || moving;

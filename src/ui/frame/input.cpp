@@ -1,53 +1,90 @@
-// Input dispatch as far as the frame takes it itself: scrollbars, clicks on
-// registered regions, the text field, overlays, hover, the cursor and the
-// quit and cancel keys. The screens' handlers join when the screens land.
+// Input dispatch: which of the scrollbars, the regions of the last paint,
+// the open overlay, the global keys, the search panel and the mode's screen
+// gets each press, move, release, wheel step, key and typed text, and which
+// cursor a point shows.
+#include <algorithm>
+
 #include "ops/plan.h"
 #include "search/job.h"
+#include "store/settings.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/keys.h"
 #include "ui/core/scroll.h"
+#include "ui/core/toast.h"
+#include "ui/frame/screen_table.h"
+#include "ui/frame/screens.h"
 #include "ui/frame/ui.h"
 
 namespace ui {
+namespace {
 
-bool on_mouse_down(float x, float y, int button, int, int) {
+constexpr int kButtonLeft = 1, kButtonRight = 3;
+
+const ScreenCalls& current() { return screen_of(core::S->mode); }
+
+bool list_overlay_open() {
+  return core::g_ov == core::Overlay::languages || core::g_ov == core::Overlay::licenses ||
+         core::g_ov == core::Overlay::journal;
+}
+
+}  // namespace
+
+bool on_mouse_down(float x, float y, int button, int, int clicks) {
   core::g_mx = x;
   core::g_my = y;
-  if (button == 1 && core::vbar_press(x, y)) {
-    core::g_dirty = true;
-    return true;
-  }
-  const core::Hit* hit = core::hit_at(x, y);
-  if (hit && button == 1) {
-    if (hit->cursor != Cursor::ibeam) core::blur_field();
-    if (hit->fn) {
-      // The callback may repaint and so free the region it lives in.
-      const auto fn = hit->fn;
-      fn();
-      settings_changed();
+  const core::Hit* hit = nullptr;
+  if (button == kButtonLeft) {
+    if (core::vbar_press(x, y)) {
+      core::g_dirty = true;
+      return true;
     }
-    core::g_dirty = true;
-    return true;
+    hit = core::hit_at(x, y);
+    if (hit) {
+      if (hit->cursor != Cursor::ibeam) core::blur_field();
+      if (hit->fn) {
+        // The callback may repaint and so free the region it lives in.
+        const auto fn = hit->fn;
+        fn();
+        settings_changed();
+      }
+      core::g_dirty = true;
+      return true;
+    }
+    if (core::overlay_active()) {
+      // Modal: a press beside the overlay reaches nothing below it.
+      if (core::g_ov == core::Overlay::popup) core::close_overlay();
+      return true;
+    }
+  } else {
+    hit = core::hit_at(x, y);
+    if (core::overlay_active()) return true;
+    if (hit && button == kButtonRight) return true;
   }
-  if (hit) return true;  // a right or middle press on a region
-  if (core::overlay_active()) {
-    // Modal: a press beside the overlay reaches nothing below it.
-    if (core::g_ov == core::Overlay::popup) core::close_overlay();
-    return true;
-  }
-  return false;
+  core::blur_field();
+  const ScreenCalls& screen = current();
+  if (!screen.mouse_down || !screen.mouse_down(x, y, button, clicks)) return false;
+  settings_changed();
+  return true;
 }
 
 void on_mouse_move(float x, float y, int) {
   core::g_mx = x;
   core::g_my = y;
-  if (core::vbar_drag(y)) return;
+  if (core::vbar_drag(y)) {
+    core::g_dirty = true;
+    return;
+  }
+  const ScreenCalls& screen = current();
+  if (screen.mouse_move && screen.mouse_move(x, y)) return;
   core::set_hover_from_mouse();
 }
 
-void on_mouse_up(float, float, int) { core::vbar_release(); }
+void on_mouse_up(float, float, int) {
+  core::vbar_release();
+  if (const ScreenCalls& screen = current(); screen.mouse_up) screen.mouse_up();
+}
 
 void on_mouse_leave() {
   core::g_mx = -1;
@@ -55,20 +92,42 @@ void on_mouse_leave() {
   core::set_hover_from_mouse();
 }
 
-void on_wheel(float, float, float, float dy, int) {
-  if (core::popup_wheel(dy) || core::problems_wheel(dy)) return;
+void on_wheel(float x, float y, float dx, float dy, int mods) {
+  if ((mods & mod_shift) && dx == 0) {
+    dx = -dy;  // a vertical wheel scrolls sideways
+    dy = 0;
+  }
+  if (core::popup_wheel(dy) || core::problems_wheel(dy) || core::search::saved_wheel(dy) || core::help::wheel(dy) ||
+      core::notice::wheel(dy))
+    return;
+  if (list_overlay_open()) {
+    g_list_scroll -= dy * 40;  // the overlay's paint clamps it
+    core::g_dirty = true;
+    return;
+  }
+  if (core::overlay_active()) return;
+  const ScreenCalls& screen = current();
+  if (screen.with_panel && dy != 0 && screens().panel_wheel(x, y, dy)) return;
+  if (screen.wheel) screen.wheel(x, y, dx, dy);
 }
 
 bool on_key(int key, int mods) {
-  if (core::field_key(key, mods)) return true;
-  if (key == key_q && (mods & mod_ctrl)) return request_quit();
+  // A focused field takes every key, Escape, Enter and Tab drop its focus.
+  if (core::text_focused() && core::field_key(key, mods)) return true;
+  const bool ctrl = (mods & mod_ctrl) != 0;
+  if (key == key_q && ctrl) return request_quit();
+  if (key == key_f1) {
+    screens().open_help(core::help::topic_for_mode());
+    return true;
+  }
   if (key == key_escape) {
-    if (core::overlay_active()) {
+    if (core::overlay_active())
       core::close_overlay();
-    } else {
-      if (scan::running()) scan::cancel();
-      if (ops::running()) ops::cancel();
-    }
+    else if (scan::running())
+      scan::cancel();
+    else if (ops::running())
+      ops::cancel();
+    core::g_dirty = true;
     return true;
   }
   if (core::overlay_active()) {
@@ -76,12 +135,27 @@ bool on_key(int key, int mods) {
       core::close_overlay();
     return true;  // modal: no key reaches the screen below
   }
-  return false;
+  if (key == key_tab && ctrl) {
+    // The tabs in display order: search, duplicates, rename, regex, jobs.
+    static constexpr int next[] = {1, 4, 3, 0, 2};
+    core::S->mode = next[std::clamp(core::S->mode, 0, 4)];
+    settings_changed();
+    core::g_dirty = true;
+    return true;
+  }
+  const ScreenCalls& screen = current();
+  return screen.key && screen.key(key, mods);
 }
 
-void on_text(const std::string& text) { core::field_text(text); }
+void on_text(const std::string& text) {
+  if (core::text_focused()) core::field_text(text);
+}
 
 Cursor cursor_at(float x, float y) {
+  if (!core::overlay_active()) {
+    const ScreenCalls& screen = current();
+    if (screen.over_divider && screen.over_divider(x, y)) return Cursor::size_we;
+  }
   const core::Hit* hit = core::hit_at(x, y);
   return hit && hit->fn ? hit->cursor : Cursor::arrow;
 }

@@ -1,6 +1,10 @@
-// The entry points of the screens and notices that the frame calls. Each
-// screen's module defines its own; until a screen lands, screens_pending.cpp
-// stands in for it. UI thread only.
+// The entry points of the screens, the search panel and the notices that the
+// frame calls. Each screen's module defines its own; until a screen lands,
+// screens_pending.cpp stands in for it. UI thread only.
+//
+// Mouse and key handlers return true when they changed something worth
+// saving; mouse_move returns true when it took the move (a drag), which
+// then also decides the hover itself.
 #pragma once
 
 #include <memory>
@@ -36,29 +40,76 @@ namespace ui::core::renameui {
 bool frame(double dt);
 void live(ui::LiveView& view);
 void load_files();
+void draw_base(const gfx::Rect& content);
+bool mouse_down(float x, float y, int button, int clicks);
+bool mouse_move(float x, float y);
+void mouse_up();
+void wheel(float x, float y, float dx, float dy);
+bool key(int key, int mods);
+bool over_divider(float x, float y);
 }  // namespace ui::core::renameui
 
 namespace ui::core::findui {
 bool frame(double dt);
 void live(ui::LiveView& view);
 void start();
+void draw_base(const gfx::Rect& content);
+std::string status_text();
+bool mouse_down(float x, float y, int button, int clicks);
+bool mouse_move(float x, float y);
+void mouse_up();
+void wheel(float x, float y, float dx, float dy);
+bool key(int key, int mods);
+bool over_divider(float x, float y);
 }  // namespace ui::core::findui
 
 namespace ui::core::jobsui {
 bool frame();
 void live(ui::LiveView& view);
+// r spans the panel and the content area.
+void draw_base(const gfx::Rect& r);
+void wheel(float x, float y, float dy);
 }  // namespace ui::core::jobsui
+
+namespace ui::core::regexui {
+// r spans the panel and the content area.
+void draw_base(const gfx::Rect& r);
+void wheel(float x, float y, float dy);
+}  // namespace ui::core::regexui
 
 namespace ui::core::search {
 // Gives each mode's root list a default folder when it is empty.
 void ensure_default_root();
+// The search panel of modes 0, 1 and 3 in the panel rectangle.
+void draw(const gfx::Rect& panel);
+// True when the panel took the step (the pointer is over it).
+bool wheel(float x, float y, float dy);
+// The saved-searches overlay (10); the wheel is true when it is open and
+// took the step.
+void draw_saved();
+bool saved_wheel(float dy);
 }  // namespace ui::core::search
+
+namespace ui::core::help {
+// Opens the help overlay at a topic.
+void open(int topic);
+// The topic that belongs to the current mode.
+int topic_for_mode();
+void draw();
+bool wheel(float dy);
+}  // namespace ui::core::help
 
 namespace ui::core::notice {
 // The start-up notices; nothing while an overlay is open.
 void on_start();
 void open_safety();
 void open_perm();
+// The safety and permission notices (overlays 12 and 13).
+void draw();
+bool wheel(float dy);
+// Running as a snap, and how many of its permissions are missing.
+bool is_snap();
+int missing_count();
 }  // namespace ui::core::notice
 
 // ---- what the search panel calls on the screens ----

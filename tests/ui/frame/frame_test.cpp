@@ -269,21 +269,22 @@ TEST_F(Frame, WhileAFileActionRunsItsCardTakesThePauseClick) {
     while (!ctx.cancel->load() && !stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }));
   ui::draw_base(1280, 720);
-  // The card: 620 wide, centred, its top 150 above the content's bottom (692).
-  const ui::core::Hit* pause = ui::core::hit_at(330 + 620 - 150 + 15, 542 + 8 + 15);
+  // The card: 620 wide, centred in the content area {416, 64, 848, 618}, its
+  // top 150 above the content's bottom (682).
+  const ui::core::Hit* pause = ui::core::hit_at(530 + 620 - 150 + 15, 532 + 8 + 15);
   ASSERT_NE(pause, nullptr);
   EXPECT_EQ(pause->id, "op.pause");
-  const ui::core::Hit* card = ui::core::hit_at(340, 560);
+  const ui::core::Hit* card = ui::core::hit_at(540, 550);
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->id, "");  // the rest of the card swallows clicks
-  ui::on_mouse_down(330 + 620 - 150 + 15, 542 + 8 + 15, 1, 0, 1);
+  ui::on_mouse_down(530 + 620 - 150 + 15, 532 + 8 + 15, 1, 0, 1);
   EXPECT_TRUE(ops::paused());
   stop = true;
   ops::cancel();
   while (ops::running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ops::take_report();
   ui::draw_base(1280, 720);
-  EXPECT_EQ(ui::core::hit_at(340, 560), nullptr);
+  EXPECT_EQ(ui::core::hit_at(540, 550), nullptr);
 }
 
 }  // namespace
