@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# A tour of the duplicates screen in the real program on an X server
+# (DISPLAY set, e.g. by tools/with-xvfb): a search started by QORB_AUTOSTART
+# on a small tree made here, the result with its keepers and marks, the row
+# menu's open-folder and copy-path, and a real move to the trash.
+#   dupes_tour.sh <path to pallmoor>
+# With SHOT_DIR set, the screenshots are kept there.
+set -uo pipefail
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+T=$(mktemp -d /tmp/pallmoor-dupes-tour.XXXXXX)
+trap 'kill $pid 2>/dev/null; rm -rf "$T"' EXIT
+pid=
+export HOME=$T/home XDG_CONFIG_HOME=$T/cfg XDG_RUNTIME_DIR=$T/run TZ=UTC QORB_LANG=en \
+       QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target
+export LSAN_OPTIONS=suppressions=$here/lsan_window.supp:print_suppressions=0
+preload=$("$here/../../tools/sanitizer-preload" "$bin")
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$T/target" && chmod 700 "$XDG_RUNTIME_DIR"
+log=$XDG_CONFIG_HOME/Pallmoor/Pallmoor.log
+failures=0
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+logged() { grep -qF -- "$1" "$log" 2>/dev/null; }
+wait_log() {
+  local i
+  for ((i = 0; i < ${2:-20} * 10; i++)); do
+    logged "$1" && return 0
+    sleep 0.1
+  done
+  fail "no log line '$1'"
+  return 1
+}
+shot() {
+  import -window root "$T/$1.png"
+  [[ -n "${SHOT_DIR:-}" ]] && mkdir -p "$SHOT_DIR" && cp "$T/$1.png" "$SHOT_DIR/"
+  return 0
+}
+# Window point (X, Y) with zoom 1.
+click() { xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"; sleep 0.5; }
+
+# Two groups (a pair, three copies; the newest known), a unique file and two
+# empty folders, as the self-test's duplicate tree has them.
+tree=$T/tree
+mkdir -p "$tree/a" "$tree/b" "$tree/c" "$tree/d/sub" "$tree/e1" "$tree/e2/inner"
+printf hello >"$tree/a/note.txt"; printf hello >"$tree/b/note.txt"
+head -c 4000 /dev/zero | tr '\0' x >"$tree/c/big.bin"
+cp "$tree/c/big.bin" "$tree/d/big.bin"; cp "$tree/c/big.bin" "$tree/d/sub/big copy.bin"
+printf unique >"$tree/u.txt"
+touch -d @1600000000 "$tree/a/note.txt"; touch -d @1700000000 "$tree/b/note.txt"
+touch -d @1500000000 "$tree/c/big.bin"; touch -d @1700000000 "$tree/d/big.bin"
+touch -d @1600000000 "$tree/d/sub/big copy.bin"
+
+env ${preload:+LD_PRELOAD="$preload"} QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
+pid=$!
+wait_log "Erstes Bild nach " 30 || { cat "$T/stderr" >&2; exit 1; }
+wid=$(xdotool search --sync --limit 1 --name 'Pallmoor')
+xdotool windowsize --sync "$wid" 1280 720
+xdotool windowfocus --sync "$wid"
+wait_log "Duplikatsuche gestartet, 1 Suchorte"
+wait_log "Suche fertig: 2 Gruppen, 2 leere Ordner, 0 nicht lesbar, "
+sleep 0.8
+shot result
+# The row menu of "big copy.bin": open its folder, then copy its path.
+click 537 360 3
+shot menu
+click 624 474
+wait_log "Testlauf: nicht geoeffnet: file://$tree/d/sub"
+click 537 360 3
+click 619 504
+clip=$(xclip -o -selection clipboard 2>/dev/null)
+[[ $clip == "$tree/d/sub/big copy.bin" ]] || fail "clipboard holds '$clip'"
+
+# The three marked copies to the trash.
+click 1143 643
+shot confirm
+click 867 460
+wait_log "Aktion gestartet: 3 Eintraege"
+wait_log "Aktion fertig: 3 erledigt, "
+for f in "big copy.bin" big.bin note.txt; do
+  [[ -e "$HOME/.local/share/Trash/files/$f" ]] || fail "$f is not in the trash"
+done
+for f in a/note.txt c/big.bin "d/sub/big copy.bin"; do [[ -e "$tree/$f" ]] && fail "$f is still there"; done
+for f in b/note.txt d/big.bin; do [[ -e "$tree/$f" ]] || fail "the kept $f is gone"; done
+sleep 0.6
+shot pruned
+[[ -n "${TOUR_STOP:-}" ]] && { kill "$pid"; wait "$pid"; pid=; exit "$failures"; }
+
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+pid=
+[[ $rc -eq 0 ]] || fail "exit code $rc"
+[[ $failures -eq 0 ]] && echo "dupes tour: ok"
+exit "$failures"
