@@ -3,10 +3,11 @@
 # (DISPLAY set, e.g. by tools/with-xvfb): a search started by QORB_AUTOSTART
 # on a small tree made here, the result with its keepers and marks, the row
 # menu's open-folder and copy-path, and a real move to the trash.
-#   dupes_tour.sh <path to pallmoor>
+#   dupes_tour.sh <case> <path to pallmoor>   (case: result, scanning)
 # With SHOT_DIR set, the screenshots are kept there.
 set -uo pipefail
-bin=$1
+case_name=$1
+bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
 T=$(mktemp -d /tmp/pallmoor-dupes-tour.XXXXXX)
@@ -51,13 +52,32 @@ touch -d @1600000000 "$tree/a/note.txt"; touch -d @1700000000 "$tree/b/note.txt"
 touch -d @1500000000 "$tree/c/big.bin"; touch -d @1700000000 "$tree/d/big.bin"
 touch -d @1600000000 "$tree/d/sub/big copy.bin"
 
-env ${preload:+LD_PRELOAD="$preload"} QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
+slow=
+[[ $case_name == scanning ]] && slow=400
+env ${preload:+LD_PRELOAD="$preload"} ${slow:+QORB_SLOW_MS=$slow} QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
 pid=$!
 wait_log "Erstes Bild nach " 30 || { cat "$T/stderr" >&2; exit 1; }
 wid=$(xdotool search --sync --limit 1 --name 'Pallmoor')
 xdotool windowsize --sync "$wid" 1280 720
 xdotool windowfocus --sync "$wid"
 wait_log "Duplikatsuche gestartet, 1 Suchorte"
+if [[ $case_name == scanning ]]; then
+  # The slowed walk: the live ring and counters move; Escape cancels, and
+  # the cancelled search is not shown as having found nothing.
+  sleep 1
+  shot scanning1
+  sleep 0.8
+  shot scanning2
+  cmp -s "$T/scanning1.png" "$T/scanning2.png" && fail "the scanning view stood still"
+  xdotool key --window "$wid" Escape
+  wait_log "Suche fertig: "
+  sleep 0.6
+  shot cancelled
+  kill -TERM "$pid"; wait "$pid"; rc=$?; pid=
+  [[ $rc -eq 0 ]] || fail "exit code $rc"
+  [[ $failures -eq 0 ]] && echo "dupes tour scanning: ok"
+  exit "$failures"
+fi
 wait_log "Suche fertig: 2 Gruppen, 2 leere Ordner, 0 nicht lesbar, "
 sleep 0.8
 shot result
