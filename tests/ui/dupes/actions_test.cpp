@@ -154,3 +154,22 @@ TEST_F(ActionTest, NothingMarkedDisablesTheGoButton) {
 
 }  // namespace
 }  // namespace dupes_test
+
+namespace dupes_test {
+namespace {
+
+TEST_F(ActionTest, PruningDropsACopyMovedAwayByHandAndAGroupLeftWithOneMember) {
+  search();
+  std::filesystem::remove(tree.at("a/note.txt"));
+  std::filesystem::remove(tree.at("d/sub/big copy.bin"));
+  dupesui::prune();
+  ASSERT_EQ(result().groups.size(), 1u);
+  EXPECT_EQ(result().groups[0].members.size(), 2u);
+  EXPECT_EQ(result().groups[0].total, 8000u);
+  // Re-marked by the keep rule: the newest stays.
+  EXPECT_EQ(dupesui::g_screen.model.marked[found_of("c/big.bin")], 1);
+  EXPECT_EQ(dupesui::g_screen.model.marked_count, 1u);
+}
+
+}  // namespace
+}  // namespace dupes_test
