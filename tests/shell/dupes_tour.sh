@@ -3,7 +3,7 @@
 # (DISPLAY set, e.g. by tools/with-xvfb): a search started by QORB_AUTOSTART
 # on a small tree made here, the result with its keepers and marks, the row
 # menu's open-folder and copy-path, and a real move to the trash.
-#   dupes_tour.sh <case> <path to pallmoor>   (case: result, scanning)
+#   dupes_tour.sh <case> <path to pallmoor>   (case: result, scanning, move)
 # With SHOT_DIR set, the screenshots are kept there.
 set -uo pipefail
 case_name=$1
@@ -81,6 +81,25 @@ fi
 wait_log "Suche fertig: 2 Gruppen, 2 leere Ordner, 0 nicht lesbar, "
 sleep 0.8
 shot result
+if [[ $case_name == move ]]; then
+  # Move, into the folder QORB_FOLDER answers, keeping the subfolders.
+  click 871 639
+  click 690 655
+  wait_log "QORB_FOLDER"
+  click 1143 609
+  shot move_confirm
+  click 867 460
+  wait_log "Aktion fertig: 3 erledigt, "
+  for f in a/note.txt c/big.bin "d/sub/big copy.bin"; do
+    [[ -e "$T/target/$f" ]] || fail "$f is not in the target below its subfolders"
+    [[ -e "$tree/$f" ]] && fail "$f is still in the tree"
+  done
+  kill -TERM "$pid"; wait "$pid"; rc=$?; pid=
+  [[ $rc -eq 0 ]] || fail "exit code $rc"
+  [[ $failures -eq 0 ]] && echo "dupes tour move: ok"
+  exit "$failures"
+fi
+
 # The row menu of "big copy.bin": open its folder, then copy its path.
 click 537 360 3
 shot menu
