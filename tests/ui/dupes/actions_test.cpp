@@ -93,6 +93,25 @@ TEST_F(ActionTest, AFileChangedAfterTheSearchIsSkippedReportedAndUntouched) {
   EXPECT_FALSE(exists(tree.at("c/big.bin")));
 }
 
+// The copy would go while the file it duplicates is no longer what the
+// search compared.
+TEST_F(ActionTest, ACopyWhoseKeeperChangedAfterTheSearchIsSkipped) {
+  for (int action : {0, 2, 3}) {
+    SCOPED_TRACE(action);
+    make_tree();
+    s.dup_action = action;
+    search();
+    testing_support::write_file(tree.at("b/note.txt"), "HELLO");  // the keeper
+    go();
+    EXPECT_TRUE(exists(tree.at("a/note.txt")));
+    EXPECT_EQ(testing_support::read_file(tree.at("a/note.txt")), "hello");
+    EXPECT_NE(inode(tree.at("a/note.txt")), inode(tree.at("b/note.txt")));
+    EXPECT_TRUE(logged("Aktion fertig: 2 erledigt, 0 fehlgeschlagen, 1 uebersprungen"));
+    ui::core::g_ov = ui::core::Overlay::none;
+    logger::reset();
+  }
+}
+
 TEST_F(ActionTest, LinkingIsRefusedWhenTheResultComparesByName) {
   s.dup_compare = 2;
   search();
