@@ -68,7 +68,18 @@ if [[ $case_name == scanning ]]; then
   shot scanning1
   sleep 0.8
   shot scanning2
-  cmp -s "$T/scanning1.png" "$T/scanning2.png" && fail "the scanning view stood still"
+  # Pixels that differ in the ring's part of the window (compare prints them).
+  ring_moved() { compare -metric AE "$T/$1.png[400x460+1050+300]" "$T/$2.png[400x460+1050+300]" null: 2>&1; }
+  [[ $(ring_moved scanning1 scanning2) != 0 ]] || fail "the scanning view stood still"
+  # Paused, the ring, its sparks and the counters stand still.
+  click 106 611
+  sleep 0.6
+  shot paused1
+  sleep 0.8
+  shot paused2
+  moved=$(ring_moved paused1 paused2)
+  [[ $moved == 0 ]] || fail "the paused scanning view moved ($moved pixels)"
+  click 106 611
   xdotool key --window "$wid" Escape
   wait_log "Suche fertig: "
   sleep 0.6
