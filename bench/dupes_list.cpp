@@ -5,6 +5,7 @@
 // once, as the compositor does for a new key. Prints the row build time and
 // the mean, 95th percentile and worst frame for 10,000 and 100,000 groups.
 // The frame cost must not grow with the result size.
+// Also the resident memory the result takes and what the screen adds.
 // Usage: bench_dupes_list [--frames N]
 #include <cairo.h>
 
@@ -29,6 +30,16 @@ namespace {
 
 namespace dupesui = ui::core::dupesui;
 using Clock = std::chrono::steady_clock;
+
+// Resident memory of this process in MB (0 when /proc cannot be read).
+double rss_mb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * 4096.0 / 1e6;
+}
 
 double ms_since(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -79,7 +90,9 @@ void run(size_t groups, int frames, cairo_t* cr) {
   Settings s;
   ui::core::S = &s;
   dupesui::reset();
+  const double rss0 = rss_mb();
   auto res = make_result(groups);
+  const double rss_scan = rss_mb() - rss0;
   const gfx::Rect area{412, 64, 852, 618};
   auto t0 = Clock::now();
   dupesui::show_result(res);
@@ -108,8 +121,10 @@ void run(size_t groups, int frames, cairo_t* cr) {
     times.push_back(ms_since(t0));
   }
   const Times t = summarise(times);
-  std::printf("%7zu groups: install %.1f ms, rows %.1f ms (%zu rows); frame mean %.2f ms, p95 %.2f, worst %.2f\n",
-              groups, install, build, g.rows.size(), t.mean, t.p95, t.worst);
+  const double rss_window = rss_mb() - rss0 - rss_scan;
+  std::printf("%7zu groups: install %.1f ms, rows %.1f ms (%zu rows); frame mean %.2f ms, p95 %.2f, worst %.2f;"
+              " memory: result %.1f MB, screen %.1f MB\n",
+              groups, install, build, g.rows.size(), t.mean, t.p95, t.worst, rss_scan, rss_window);
   dupesui::reset();
 }
 
