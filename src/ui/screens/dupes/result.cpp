@@ -82,6 +82,9 @@ bool frame(double dt) {
     g_dirty = true;
     return true;
   }
+  // The run's last phase (done, cancelled, failed), which the copy above
+  // may have missed when the run ended in between.
+  g.prog = scan::progress();
   g.state = st_result;
   if (g.filter_test) {
     g.hits = std::move(res);
