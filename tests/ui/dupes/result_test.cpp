@@ -4,6 +4,7 @@
 
 #include "dupes_probe.h"
 #include "i18n/theme.h"
+#include "support/slow_scans.h"
 #include "ui/core/icons.h"
 
 namespace dupes_test {
@@ -101,6 +102,24 @@ TEST_F(DupesTest, AnIncompleteEmptyResultIsNeverShownAsNoDuplicatesFound) {
     EXPECT_EQ(green, c.check_icon) << static_cast<int>(c.outcome);
     EXPECT_EQ(dupesui::status_text().rfind("12 files in 3 folders", 0), 0u);
   }
+}
+
+TEST_F(DupesTest, ACancelledSearchEndsInTheResultStateMarkedCancelledWithItsCounts) {
+  SLOWED_BY(100);
+  make_tree();
+  dupesui::start_search(false);
+  dupesui::frame(0.016);
+  EXPECT_TRUE(dupesui::busy());
+  dupesui::cancel();
+  for (int i = 0; i < 3000 && dupesui::g_screen.state == dupesui::st_scanning; ++i) {
+    dupesui::frame(0.016);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(dupesui::g_screen.state, dupesui::st_result);
+  EXPECT_EQ(dupesui::g_screen.dup_outcome, dupesui::Outcome::cancelled);
+  EXPECT_FALSE(dupesui::busy());
+  paint();
+  EXPECT_EQ(p.px(kArea.x + 2, kArea.y + 46) & 0x00ffffff, theme::colors()[25] & 0x00ffffff);
 }
 
 TEST_F(DupesTest, TheScreenLeavesScanningWhenTheScanEndsWithNothingToTake) {
