@@ -162,6 +162,41 @@ TEST_F(DupesTest, AFilterTestListsMatchesWithoutSummaryAndKeepsTheDuplicateResul
   EXPECT_EQ(g.hits->options.max_hits, 10u);
 }
 
+TEST_F(DupesTest, AFilterTestWithoutALimitStopsAtAThousandHitsAndSaysSo) {
+  for (int i = 0; i < 1100; ++i) testing_support::write_file(tree.at("many/" + std::to_string(i)), "x");
+  search(true);
+  const auto& g = dupesui::g_screen;
+  ASSERT_NE(g.hits, nullptr);
+  EXPECT_EQ(g.hits->found.size(), 1000u);
+  EXPECT_TRUE(g.hits->limit_hit);
+  EXPECT_EQ(g.rows.size(), 1000u);
+  EXPECT_EQ(g.model.result, nullptr);
+  EXPECT_FALSE(p.has(ids::tab(0)));
+}
+
+TEST_F(DupesTest, TheResultSearchFieldTakesTheRoomLeftOfItUpTo240AndNeedsMoreThan120) {
+  make_tree();
+  search();
+  const float tabs_end = p.box(ids::tab(1)).x + p.box(ids::tab(1)).w + 6;
+  // The tabs row spans the content panel's width less 20; the field's room
+  // is what is left after the tabs, less 10.
+  struct Case {
+    float room;
+    float width;  // 0: no field
+  } cases[] = {{300, 240}, {200, 200}, {121, 121}, {120, 0}};
+  for (const Case& c : cases) {
+    const float row_w = tabs_end - (kArea.x + 10) + 10 + c.room;
+    const gfx::Rect area{kArea.x, kArea.y, row_w + 20, kArea.h};
+    p.base([&] { dupesui::draw_base(area); });
+    if (c.width == 0) {
+      EXPECT_FALSE(p.has(ids::kSearch)) << c.room;
+    } else {
+      ASSERT_TRUE(p.has(ids::kSearch)) << c.room;
+      EXPECT_NEAR(p.box(ids::kSearch).w, c.width, 2) << c.room;
+    }
+  }
+}
+
 TEST_F(DupesTest, InvalidConditionsOpenTheMessageAndStartNothing) {
   criteria::Cond c;
   c.enabled = 1;
