@@ -3,7 +3,10 @@
 # (DISPLAY set, e.g. by tools/with-xvfb): a search started by QORB_AUTOSTART
 # on a small tree made here, the result with its keepers and marks, the row
 # menu's open-folder and copy-path, and a real move to the trash.
-#   dupes_tour.sh <case> <path to pallmoor>   (case: result, scanning, move)
+#   dupes_tour.sh <case> <path to pallmoor>   (case: result, scanning, move, perf)
+# perf: 10,000 groups scrolled and hovered with the software renderer at
+# 1280 x 720 and at 2560 x 1440 (XVFB_SCREEN must hold the larger window);
+# prints the frame times QORB_PERF logs and fails above 16 ms on average.
 # With SHOT_DIR set, the screenshots are kept there.
 set -uo pipefail
 case_name=$1
@@ -52,6 +55,20 @@ touch -d @1600000000 "$tree/a/note.txt"; touch -d @1700000000 "$tree/b/note.txt"
 touch -d @1500000000 "$tree/c/big.bin"; touch -d @1700000000 "$tree/d/big.bin"
 touch -d @1600000000 "$tree/d/sub/big copy.bin"
 
+if [[ $case_name == perf ]]; then
+  python3 - "$tree" <<'PY'
+import os, sys
+root = sys.argv[1]
+for g in range(10000):
+    d = os.path.join(root, "big", str(g // 100))
+    for m in range(3):
+        sub = os.path.join(d, "s%d" % m)
+        os.makedirs(sub, exist_ok=True)
+        with open(os.path.join(sub, "f%d.dat" % g), "w") as f:
+            f.write("group %d\n" % g)
+PY
+  export SDL_RENDER_DRIVER=software QORB_PERF=1
+fi
 slow=
 [[ $case_name == scanning ]] && slow=400
 env ${preload:+LD_PRELOAD="$preload"} ${slow:+QORB_SLOW_MS=$slow} QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
@@ -61,6 +78,26 @@ wid=$(xdotool search --sync --limit 1 --name 'Pallmoor')
 xdotool windowsize --sync "$wid" 1280 720
 xdotool windowfocus --sync "$wid"
 wait_log "Duplikatsuche gestartet, 1 Suchorte"
+if [[ $case_name == perf ]]; then
+  wait_log "Suche fertig: " 120
+  for size in "1280 720" "2560 1440"; do
+    read -r w h <<<"$size"
+    xdotool windowsize --sync "$wid" "$w" "$h"
+    sleep 1
+    before=$(grep -c "Bildzeit nur GPU" "$log")
+    for ((i = 0; i < 300; i++)); do
+      xdotool mousemove --window "$wid" $((w * 2 / 3)) $((h / 3 + (i % 40) * h / 100)) click 5
+    done
+    sleep 1
+    line=$(grep "Bildzeit nur GPU" "$log" | tail -n 1)
+    echo "${w}x${h}: ${line#*INFO  }"
+    [[ $(grep -c "Bildzeit nur GPU" "$log") -gt $before ]] || fail "${w}x${h}: no frame times logged"
+    mean=$(sed -nE 's/.*Mittel ([0-9.]+) ms.*/\1/p' <<<"$line")
+    awk -v m="${mean:-99}" 'BEGIN {exit !(m < 16)}' || fail "${w}x${h}: mean frame $mean ms"
+  done
+  kill -TERM "$pid"; wait "$pid"; pid=
+  exit "$failures"
+fi
 if [[ $case_name == scanning ]]; then
   # The slowed walk: the live ring and counters move; Escape cancels, and
   # the cancelled search is not shown as having found nothing.
