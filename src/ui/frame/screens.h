@@ -71,10 +71,16 @@ void draw_base(const gfx::Rect& r);
 void wheel(float x, float y, float dy);
 }  // namespace ui::core::jobsui
 
+namespace renamer {
+struct Rule;
+}  // namespace renamer
+
 namespace ui::core::regexui {
 // r spans the panel and the content area.
 void draw_base(const gfx::Rect& r);
 void wheel(float x, float y, float dy);
+// Puts a file name into the tester and switches to it; rule may be null.
+void try_name(const std::string& name, const renamer::Rule* rule);
 }  // namespace ui::core::regexui
 
 namespace ui::core::search {

@@ -41,6 +41,7 @@ void wheel(float, float, float) {}
 namespace regexui {
 void draw_base(const gfx::Rect&) {}
 void wheel(float, float, float) {}
+void try_name(const std::string&, const renamer::Rule*) {}
 }  // namespace regexui
 
 namespace help {

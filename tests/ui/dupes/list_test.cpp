@@ -121,7 +121,7 @@ TEST_F(ListTest, TheRowMenuOpensTheFolderAsAFileAddressAndCopiesThePath) {
   const size_t row = row_of(dupesui::row_file, item);
   EXPECT_TRUE(press_row(row, 200, 3));
   ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::popup);
-  EXPECT_EQ(ui::core::popup_state().items.size(), 5u);
+  EXPECT_EQ(ui::core::popup_state().items.size(), 6u);
   click("popup#3");  // open folder
   ASSERT_EQ(fake_platform::opened.size(), 1u);
   EXPECT_EQ(fake_platform::opened[0], "file://" + tree.path() + "/x%20%231%3F");
@@ -138,7 +138,7 @@ TEST_F(ListTest, TheEmptyFolderMenuHasThreeEntriesAndOpensTheFolderItself) {
   const auto& g = dupesui::g_screen;
   ASSERT_EQ(g.rows.size(), 2u);
   EXPECT_TRUE(press_row(0, 200, 3));
-  EXPECT_EQ(ui::core::popup_state().items.size(), 2u);
+  EXPECT_EQ(ui::core::popup_state().items.size(), 3u);
   click("popup#0");
   ASSERT_EQ(fake_platform::opened.size(), 1u);
   EXPECT_EQ(fake_platform::opened[0], "file://" + tree.path() + "/e1");

@@ -15,6 +15,7 @@
 #include "ui/core/hit.h"
 #include "ui/core/keys.h"
 #include "ui/core/toast.h"
+#include "ui/frame/screens.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/layout.h"
 #include "ui/screens/dupes/state.h"
@@ -58,6 +59,7 @@ void row_menu(const Row& row) {
   }
   entries.push_back({"menu.open_folder", Icon::folder, [folder] { open_folder(folder); }});
   entries.push_back({"menu.copy_path", Icon::copy, [path] { platform::set_clipboard(path); }});
+  entries.push_back({"menu.try_regex", Icon::filter, [path] { regexui::try_name(fsops::base(path), nullptr); }});
   std::vector<std::string> labels;
   std::vector<int> icons;
   std::vector<std::function<void()>> actions;
