@@ -12,7 +12,9 @@ namespace c = ui::core;
 ScreenTable make_table() {
   ScreenTable t;
   t.mode[0] = {true,           c::dupesui::draw_base, c::dupesui::mouse_down, c::dupesui::mouse_move,
-               c::dupesui::mouse_up, c::dupesui::wheel, c::dupesui::key,        c::dupesui::over_divider};
+               c::dupesui::mouse_up, nullptr, c::dupesui::key,               c::dupesui::over_divider};
+  // The duplicates list tells whether it took the step; the frame does not ask.
+  t.mode[0].wheel = [](float x, float y, float dx, float dy) { c::dupesui::wheel(x, y, dx, dy); };
   t.mode[1] = {true,           c::renameui::draw_base, c::renameui::mouse_down, c::renameui::mouse_move,
                c::renameui::mouse_up, c::renameui::wheel, c::renameui::key,       c::renameui::over_divider};
   t.mode[3] = {true,           c::findui::draw_base, c::findui::mouse_down, c::findui::mouse_move,

@@ -7,26 +7,33 @@
 // then also decides the hover itself.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "gfx/gfx.h"
+#include "search/scan.h"
 #include "ui/core/live_view.h"
 
+// The duplicates screen (ui/screens/dupes). Painting and input take logical
+// units; mouse_down gets only presses no region took; the bool returns say
+// whether the event was consumed.
 namespace ui::core::dupesui {
 bool frame(double dt);  // true while the screen animates
 void live(ui::LiveView& view);
-void start_search(bool test);
-void draw_base(const gfx::Rect& content);
-// "" when the screen has nothing to say.
-std::string status_text();
-bool has_errors();   // the last search met unreadable paths
-void show_errors();  // lists them
+void start_search(bool test);  // test: a filter test
+void draw_base(const gfx::Rect& area);
 bool mouse_down(float x, float y, int button, int clicks);
 bool mouse_move(float x, float y);
 void mouse_up();
-void wheel(float x, float y, float dx, float dy);
+bool wheel(float x, float y, float dx, float dy);
 bool key(int key, int mods);
-bool over_divider(float x, float y);  // a column divider lies under the point
+int divider_at(float x, float y);  // 1 or 2 on a column divider, else 0
+bool over_divider(float x, float y);
+std::string status_text();  // "" when no result is shown
+bool has_errors();
+void show_errors();
+// A finished duplicate result handed over (by the jobs screen); null ignored.
+void show_result(std::shared_ptr<scan::Result> res);
 }  // namespace ui::core::dupesui
 
 namespace ui::core::renameui {
@@ -64,10 +71,16 @@ void draw_base(const gfx::Rect& r);
 void wheel(float x, float y, float dy);
 }  // namespace ui::core::jobsui
 
+namespace renamer {
+struct Rule;
+}  // namespace renamer
+
 namespace ui::core::regexui {
 // r spans the panel and the content area.
 void draw_base(const gfx::Rect& r);
 void wheel(float x, float y, float dy);
+// Puts a file name into the tester and switches to it; rule may be null.
+void try_name(const std::string& name, const renamer::Rule* rule);
 }  // namespace ui::core::regexui
 
 namespace ui::core::search {
@@ -104,3 +117,26 @@ bool wheel(float dy);
 bool is_snap();
 int missing_count();
 }  // namespace ui::core::notice
+
+// ---- what the search panel calls on the screens ----
+namespace ui::core::dupesui {
+bool busy();  // its search runs or its result is awaited
+void cancel();
+}  // namespace ui::core::dupesui
+
+namespace ui::core::findui {
+bool busy();
+void cancel();
+}  // namespace ui::core::findui
+
+namespace ui::core::renameui {
+bool busy();  // its files are being loaded
+void cancel();
+// The setup or the rules changed outside the rules area: the preview follows.
+void rules_changed();
+}  // namespace ui::core::renameui
+
+namespace ui::core::jobsui {
+// Makes a job of the setup of the mode's search panel.
+void send_from_tab(int mode);
+}  // namespace ui::core::jobsui

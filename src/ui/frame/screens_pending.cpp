@@ -4,22 +4,6 @@
 
 namespace ui::core {
 
-namespace dupesui {
-bool frame(double) { return false; }
-void live(ui::LiveView&) {}
-void start_search(bool) {}
-void draw_base(const gfx::Rect&) {}
-std::string status_text() { return ""; }
-bool has_errors() { return false; }
-void show_errors() {}
-bool mouse_down(float, float, int, int) { return false; }
-bool mouse_move(float, float) { return false; }
-void mouse_up() {}
-void wheel(float, float, float, float) {}
-bool key(int, int) { return false; }
-bool over_divider(float, float) { return false; }
-}  // namespace dupesui
-
 namespace renameui {
 bool frame(double) { return false; }
 void live(ui::LiveView&) {}
@@ -57,15 +41,8 @@ void wheel(float, float, float) {}
 namespace regexui {
 void draw_base(const gfx::Rect&) {}
 void wheel(float, float, float) {}
+void try_name(const std::string&, const renamer::Rule*) {}
 }  // namespace regexui
-
-namespace search {
-void ensure_default_root() {}
-void draw(const gfx::Rect&) {}
-bool wheel(float, float, float) { return false; }
-void draw_saved() {}
-bool saved_wheel(float) { return false; }
-}  // namespace search
 
 namespace help {
 void open(int) {}
@@ -83,5 +60,25 @@ bool wheel(float) { return false; }
 bool is_snap() { return false; }
 int missing_count() { return 0; }
 }  // namespace notice
+
+}  // namespace ui::core
+
+// ---- what the search panel calls on the screens ----
+namespace ui::core {
+
+namespace findui {
+bool busy() { return false; }
+void cancel() {}
+}  // namespace findui
+
+namespace renameui {
+bool busy() { return false; }
+void cancel() {}
+void rules_changed() {}
+}  // namespace renameui
+
+namespace jobsui {
+void send_from_tab(int) {}
+}  // namespace jobsui
 
 }  // namespace ui::core

@@ -82,7 +82,7 @@ TEST_F(FrameHeader, TheActiveTabCarriesTheAccentBarInEachTheme) {
     EXPECT_EQ(px(off.x + off.w / 2, 15), band);
     EXPECT_EQ(px(4, 4), band);      // the header band
     EXPECT_EQ(px(4, 716), band);    // the status line
-    EXPECT_EQ(px(640, 400), theme::colors()[0]);
+    EXPECT_EQ(px(4, 400), theme::colors()[0]);  // the margin left of the panel
 
     fake_platform::now_ms = 1000;
     click("mode3");

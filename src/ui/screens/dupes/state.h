@@ -1,0 +1,77 @@
+// The duplicates screen's whole state in one record, and the small helpers
+// over it that several of its files share. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "ops/dupes_model.h"
+#include "search/scan.h"
+#include "ui/core/scroll.h"
+
+namespace ui::core::dupesui {
+
+enum Tab : int32_t { tab_dupes = 0, tab_empty = 1, tab_hits = 2 };
+enum State : int32_t { st_intro = 0, st_scanning = 1, st_result = 2 };
+enum RowKind : int32_t { row_header = 0, row_file = 1, row_empty = 2, row_match = 3 };
+// How the search behind a shown result ended.
+enum class Outcome : int32_t { done = 0, cancelled = 1, failed = 2 };
+
+struct Row {
+  int32_t kind = row_header;
+  uint32_t group = 0;  // headers and files
+  uint32_t item = 0;   // files and matches: found index; empty folders: their index
+  float y = 0;         // top in list coordinates
+  float h = 0;
+};
+
+struct Screen {
+  // search, progress and result
+  int32_t state = st_intro;
+  bool filter_test = false;  // the scan started last lists hits only
+  int32_t tab = tab_dupes;
+  dupes::Model model;                   // its result is shown on tabs 0 and 1
+  std::shared_ptr<scan::Result> hits;   // the last filter test, tab 2
+  Outcome dup_outcome = Outcome::done;  // of model.result
+  scan::Progress prog;
+  float spin = 0;  // degrees
+  Scroll scroll;
+  uint64_t max_wasted = 1;
+  // identities of the shown results in tile keys; never reused in a run
+  uint64_t res_id = 0, hits_id = 0, next_id = 0;
+  // the list
+  std::vector<Row> rows;
+  float rows_h = 0;
+  bool rows_dirty = true;
+  std::vector<uint8_t> collapsed;  // per group, 1 folded
+  std::string search_text;
+  float wname = 160, wdir = 200;
+  HScroll hs;
+  gfx::Rect list{};  // w 0: no list on screen
+  gfx::Rect area{};
+  int drag = 0;  // divider being dragged: 0 none, 1, 2
+  // spark clock of the scanning view
+  uint64_t fx_last = 0;
+  double fx_t = 0;
+};
+
+inline Screen g_screen;
+
+// The result whose rows and status the screen shows: the filter test's on
+// tab 2 when there is one, else the duplicate result; may be null.
+const scan::Result* shown_result();
+// The next result identity for tile keys.
+uint64_t new_result_id();
+// Builds the rows of the current tab and the automatic widths.
+void rebuild_rows();
+// Index of the row under the point, or -1.
+int row_at(float x, float y);
+// Installs a duplicate result: model, folds, largest waste, tab.
+void install(std::shared_ptr<scan::Result> res, Outcome outcome);
+// Resets the whole screen to its start (tests only use it between cases).
+void reset();
+
+}  // namespace ui::core::dupesui

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# A tour of the duplicates screen in the real program on an X server
+# (DISPLAY set, e.g. by tools/with-xvfb): a search started by QORB_AUTOSTART
+# on a small tree made here, the result with its keepers and marks, the row
+# menu's open-folder and copy-path, and a real move to the trash.
+#   dupes_tour.sh <case> <path to pallmoor>   (case: result, scanning, move, perf)
+# perf: 10,000 groups scrolled and hovered with the software renderer at
+# 1280 x 720 and at 2560 x 1440 (XVFB_SCREEN must hold the larger window);
+# prints the frame times QORB_PERF logs and fails above 16 ms on average.
+# With SHOT_DIR set, the screenshots are kept there.
+set -uo pipefail
+case_name=$1
+bin=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+T=$(mktemp -d /tmp/pallmoor-dupes-tour.XXXXXX)
+trap 'kill $pid 2>/dev/null; rm -rf "$T"' EXIT
+pid=
+export HOME=$T/home XDG_CONFIG_HOME=$T/cfg XDG_RUNTIME_DIR=$T/run TZ=UTC QORB_LANG=en \
+       QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target
+export LSAN_OPTIONS=suppressions=$here/lsan_window.supp:print_suppressions=0
+preload=$("$here/../../tools/sanitizer-preload" "$bin")
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$T/target" && chmod 700 "$XDG_RUNTIME_DIR"
+log=$XDG_CONFIG_HOME/Pallmoor/Pallmoor.log
+failures=0
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+logged() { grep -qF -- "$1" "$log" 2>/dev/null; }
+wait_log() {
+  local i
+  for ((i = 0; i < ${2:-20} * 10; i++)); do
+    logged "$1" && return 0
+    sleep 0.1
+  done
+  fail "no log line '$1'"
+  return 1
+}
+shot() {
+  import -window root "$T/$1.png"
+  [[ -n "${SHOT_DIR:-}" ]] && mkdir -p "$SHOT_DIR" && cp "$T/$1.png" "$SHOT_DIR/"
+  return 0
+}
+# Window point (X, Y) with zoom 1.
+click() { xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"; sleep 0.5; }
+
+# Two groups (a pair, three copies; the newest known), a unique file and two
+# empty folders, as the self-test's duplicate tree has them.
+tree=$T/tree
+mkdir -p "$tree/a" "$tree/b" "$tree/c" "$tree/d/sub" "$tree/e1" "$tree/e2/inner"
+printf hello >"$tree/a/note.txt"; printf hello >"$tree/b/note.txt"
+head -c 4000 /dev/zero | tr '\0' x >"$tree/c/big.bin"
+cp "$tree/c/big.bin" "$tree/d/big.bin"; cp "$tree/c/big.bin" "$tree/d/sub/big copy.bin"
+printf unique >"$tree/u.txt"
+touch -d @1600000000 "$tree/a/note.txt"; touch -d @1700000000 "$tree/b/note.txt"
+touch -d @1500000000 "$tree/c/big.bin"; touch -d @1700000000 "$tree/d/big.bin"
+touch -d @1600000000 "$tree/d/sub/big copy.bin"
+
+if [[ $case_name == perf ]]; then
+  python3 - "$tree" <<'PY'
+import os, sys
+root = sys.argv[1]
+for g in range(10000):
+    d = os.path.join(root, "big", str(g // 100))
+    for m in range(3):
+        sub = os.path.join(d, "s%d" % m)
+        os.makedirs(sub, exist_ok=True)
+        with open(os.path.join(sub, "f%d.dat" % g), "w") as f:
+            f.write("group %d\n" % g)
+PY
+  export SDL_RENDER_DRIVER=software QORB_PERF=1
+fi
+slow=
+[[ $case_name == scanning ]] && slow=400
+env ${preload:+LD_PRELOAD="$preload"} ${slow:+QORB_SLOW_MS=$slow} QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
+pid=$!
+wait_log "Erstes Bild nach " 30 || { cat "$T/stderr" >&2; exit 1; }
+wid=$(xdotool search --sync --limit 1 --name 'Pallmoor')
+xdotool windowsize --sync "$wid" 1280 720
+xdotool windowfocus --sync "$wid"
+wait_log "Duplikatsuche gestartet, 1 Suchorte"
+if [[ $case_name == perf ]]; then
+  wait_log "Suche fertig: " 120
+  for size in "1280 720" "2560 1440"; do
+    read -r w h <<<"$size"
+    xdotool windowsize --sync "$wid" "$w" "$h"
+    sleep 1
+    before=$(grep -c "Bildzeit nur GPU" "$log")
+    for ((i = 0; i < 300; i++)); do
+      xdotool mousemove --window "$wid" $((w * 2 / 3)) $((h / 3 + (i % 40) * h / 100)) click 5
+    done
+    sleep 1
+    line=$(grep "Bildzeit nur GPU" "$log" | tail -n 1)
+    echo "${w}x${h}: ${line#*INFO  }"
+    [[ $(grep -c "Bildzeit nur GPU" "$log") -gt $before ]] || fail "${w}x${h}: no frame times logged"
+    mean=$(sed -nE 's/.*Mittel ([0-9.]+) ms.*/\1/p' <<<"$line")
+    awk -v m="${mean:-99}" 'BEGIN {exit !(m < 16)}' || fail "${w}x${h}: mean frame $mean ms"
+  done
+  kill -TERM "$pid"; wait "$pid"; pid=
+  exit "$failures"
+fi
+if [[ $case_name == scanning ]]; then
+  # The slowed walk: the live ring and counters move; Escape cancels, and
+  # the cancelled search is not shown as having found nothing.
+  sleep 1
+  shot scanning1
+  sleep 0.8
+  shot scanning2
+  # Pixels that differ in the ring's part of the window (compare prints them).
+  ring_moved() { compare -metric AE "$T/$1.png[400x460+1050+300]" "$T/$2.png[400x460+1050+300]" null: 2>&1; }
+  [[ $(ring_moved scanning1 scanning2) != 0 ]] || fail "the scanning view stood still"
+  # Paused, the ring, its sparks and the counters stand still.
+  click 106 611
+  sleep 0.6
+  shot paused1
+  sleep 0.8
+  shot paused2
+  moved=$(ring_moved paused1 paused2)
+  [[ $moved == 0 ]] || fail "the paused scanning view moved ($moved pixels)"
+  click 106 611
+  xdotool key --window "$wid" Escape
+  wait_log "Suche fertig: "
+  sleep 0.6
+  shot cancelled
+  kill -TERM "$pid"; wait "$pid"; rc=$?; pid=
+  [[ $rc -eq 0 ]] || fail "exit code $rc"
+  [[ $failures -eq 0 ]] && echo "dupes tour scanning: ok"
+  exit "$failures"
+fi
+wait_log "Suche fertig: 2 Gruppen, 2 leere Ordner, 0 nicht lesbar, "
+sleep 0.8
+shot result
+if [[ $case_name == move ]]; then
+  # Move, into the folder QORB_FOLDER answers, keeping the subfolders.
+  click 871 639
+  click 690 655
+  wait_log "QORB_FOLDER"
+  click 1143 609
+  shot move_confirm
+  click 867 460
+  wait_log "Aktion fertig: 3 erledigt, "
+  for f in a/note.txt c/big.bin "d/sub/big copy.bin"; do
+    [[ -e "$T/target/$f" ]] || fail "$f is not in the target below its subfolders"
+    [[ -e "$tree/$f" ]] && fail "$f is still in the tree"
+  done
+  kill -TERM "$pid"; wait "$pid"; rc=$?; pid=
+  [[ $rc -eq 0 ]] || fail "exit code $rc"
+  [[ $failures -eq 0 ]] && echo "dupes tour move: ok"
+  exit "$failures"
+fi
+
+# The row menu of "big copy.bin": open its folder, then copy its path.
+click 537 360 3
+shot menu
+click 624 474
+wait_log "Testlauf: nicht geoeffnet: file://$tree/d/sub"
+click 537 360 3
+click 619 504
+clip=$(xclip -o -selection clipboard 2>/dev/null)
+[[ $clip == "$tree/d/sub/big copy.bin" ]] || fail "clipboard holds '$clip'"
+
+# The three marked copies to the trash.
+click 1143 643
+shot confirm
+click 867 460
+wait_log "Aktion gestartet: 3 Eintraege"
+wait_log "Aktion fertig: 3 erledigt, "
+for f in "big copy.bin" big.bin note.txt; do
+  [[ -e "$HOME/.local/share/Trash/files/$f" ]] || fail "$f is not in the trash"
+done
+for f in a/note.txt c/big.bin "d/sub/big copy.bin"; do [[ -e "$tree/$f" ]] && fail "$f is still there"; done
+for f in b/note.txt d/big.bin; do [[ -e "$tree/$f" ]] || fail "the kept $f is gone"; done
+sleep 0.6
+shot pruned
+[[ -n "${TOUR_STOP:-}" ]] && { kill "$pid"; wait "$pid"; pid=; exit "$failures"; }
+
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+pid=
+[[ $rc -eq 0 ]] || fail "exit code $rc"
+[[ $failures -eq 0 ]] && echo "dupes tour: ok"
+exit "$failures"

@@ -1,0 +1,114 @@
+// The search panel painted into an image surface at the frame's place for a
+// 1280 x 720 window, driven by hit id, with the overlay layer (popups, the
+// saved-searches dialog) painted over it as the frame does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <string>
+
+#include "screens_fake.h"
+#include "store/settings_record.h"
+#include "support/temp_dir.h"
+#include "ui/core/dialogs.h"
+#include "ui/core/field.h"
+#include "ui/core/hit.h"
+#include "ui/core/keys.h"
+#include "ui/core/toast.h"
+#include "ui/core/widget_probe.h"
+#include "ui/screens/search/ids.h"
+#include "ui/screens/search/internal.h"
+#include "ui/screens/search/search.h"
+
+namespace panel_test {
+
+namespace search = ui::core::search;
+namespace ids = ui::core::search::ids;
+
+// The panel of a 1280 x 720 window.
+inline constexpr gfx::Rect kPanel{16, 64, 384, 618};
+
+struct PanelTest : probe::ToolkitTest {
+  void SetUp() override {
+    probe::ToolkitTest::SetUp();
+    testing_support::isolate_home(home.path());
+    screens_fake::reset();
+    theme::set_dark(false);
+    ui::core::S = &s;
+    ui::core::g_save_at = 0;
+    search::g_edit_job = 0;
+    // The panel keeps its scroll offset between paintings: back to the top.
+    paint();
+    search::wheel(kPanel.x + 50, kPanel.y + 50, 1e6f);
+    ui::core::release_fields();
+    ui::core::g_ov = ui::core::Overlay::none;
+  }
+  void TearDown() override {
+    ui::core::release_fields();
+    ui::core::g_save_at = 0;
+    probe::ToolkitTest::TearDown();
+  }
+
+  // Both layers, as a repaint of the frame paints them; the overlay layer is
+  // painted over the base on the same canvas.
+  void paint() {
+    p.base([] { search::draw(kPanel); });
+    ui::core::g_layer = ui::core::Layer::overlay;
+    ui::core::clear_hits(ui::core::Layer::overlay);
+    if (ui::core::g_ov == ui::core::Overlay::popup) ui::core::draw_popup();
+    if (ui::core::g_ov == ui::core::Overlay::saved) search::draw_saved();
+    ui::core::g_layer = ui::core::Layer::base;
+  }
+  bool has(const std::string& id) {
+    paint();
+    return p.has(id);
+  }
+  gfx::Rect box(const std::string& id) {
+    paint();
+    return p.box(id);
+  }
+  // Scrolls the panel until id is on the hit map (from the top down); false
+  // when it is nowhere.
+  bool reveal(const std::string& id) {
+    paint();
+    if (p.has(id)) return true;
+    search::wheel(kPanel.x + 50, kPanel.y + 50, 1e6f);
+    paint();
+    for (int i = 0; i < 200 && !p.has(id); ++i) {
+      search::wheel(kPanel.x + 50, kPanel.y + 50, -1);
+      paint();
+    }
+    return p.has(id);
+  }
+  // Paints, clicks id's centre (scrolled into view), paints again.
+  void click(const std::string& id) {
+    ASSERT_TRUE(reveal(id)) << "no region " << id;
+    p.click(id);
+    paint();
+  }
+  // Opens the drop-down or menu id and picks entry n.
+  void pick(const std::string& id, int n) {
+    click(id);
+    ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::popup) << id;
+    click("popup#" + std::to_string(n));
+  }
+  // Focuses the text field id, empties it and types text.
+  void type(const std::string& id, const std::string& text) {
+    ui::core::blur_field();
+    click(id);  // a newly focused field has its text selected
+    ui::core::field_key(ui::key_backspace, 0);
+    ui::core::field_text(text);
+    paint();
+  }
+
+  // The canvas as a PNG (for looking at it while writing a test).
+  void png(const std::string& path) { cairo_surface_write_to_png(p.canvas->surface, path.c_str()); }
+
+  testing_support::TempDir home;
+  Settings s;
+  probe::Probe p;
+};
+
+}  // namespace panel_test
