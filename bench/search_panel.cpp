@@ -18,6 +18,7 @@
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
 #include "store/settings_record.h"
+#include "ui/core/dialogs.h"
 #include "ui/core/hit.h"
 #include "ui/frame/demo.h"
 #include "ui/screens/search/internal.h"
@@ -49,6 +50,13 @@ void twenty_cards(Settings& s) {
   s.dup_cond[9].text = "(a";
 }
 
+void paint_saved_dialog() {
+  ui::core::g_layer = ui::core::Layer::overlay;
+  ui::core::clear_hits(ui::core::Layer::overlay);
+  ui::core::search::draw_saved();
+  ui::core::g_layer = ui::core::Layer::base;
+}
+
 void shot(const std::string& path, Settings& s, bool dark, const char* lang) {
   theme::set_dark(dark);
   i18n::set_language(lang);
@@ -58,6 +66,10 @@ void shot(const std::string& path, Settings& s, bool dark, const char* lang) {
   gfx::set_context(cr);
   paint_base();  // the first painting lays the content out, the second shows it
   paint_base();
+  if (ui::core::g_ov == ui::core::Overlay::saved) {
+    paint_saved_dialog();
+    paint_saved_dialog();
+  }
   gfx::set_context(nullptr);
   cairo_destroy(cr);
   cairo_surface_write_to_png(surface, path.c_str());
@@ -92,6 +104,13 @@ int main(int argc, char** argv) {
     s.find_cond[0].op = criteria::matches;
     s.find_cond[0].kind = 1;
     shot(png_dir + "/panel-find-dark.png", s, true, "en");
+    s.mode = 0;
+    ui::core::search::save_as("Holiday photos");
+    s.dup_root.push_back("/media/backup");
+    ui::core::search::save_as("Camera uploads, every folder");
+    ui::core::search::open_saved();
+    shot(png_dir + "/saved-light.png", s, false, "en");
+    shot(png_dir + "/saved-rtl-dark.png", s, true, "he");
     return 0;
   }
   theme::set_dark(false);
