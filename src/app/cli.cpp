@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/con.h"
 #include "app/render_icon.h"
+#include "base/con.h"
 #include "search/criteria.h"
 #include "search/job.h"
 #include "search/scan.h"
@@ -75,18 +75,27 @@ void report_progress(const scan::Progress& p) {
   }
 }
 
+// A name as printed: on a terminal without control bytes; into a pipe or a
+// file byte for byte, since scripts rely on the exact names.
+std::string shown(const std::string& path, bool terminal) {
+  return terminal ? con::terminal_safe(path) : path;
+}
+
 void print_list(const scan::Result& r) {
-  for (const auto& f : r.found) con::printf("%s%s\n", f.path.c_str(), f.entry.is_dir ? "/" : "");
+  const bool terminal = con::stdout_is_terminal();
+  for (const auto& f : r.found)
+    con::printf("%s%s\n", shown(f.path, terminal).c_str(), f.entry.is_dir ? "/" : "");
   con::printf("%zu Treffer%s, %llu Ordner, %.2f s\n", r.found.size(),
               r.limit_hit ? " (Grenze erreicht)" : "", static_cast<unsigned long long>(r.dirs), r.seconds);
 }
 
 void print_groups(const scan::Result& r) {
+  const bool terminal = con::stdout_is_terminal();
   uint64_t wasted = 0;
   for (const auto& g : r.groups) {
     con::printf("\u2500\u2500 %zu \u00d7 %s%s\n", g.members.size(), human(g.size).c_str(),
                 g.same_size ? "" : " (nur gleicher Name)");
-    for (uint32_t m : g.members) con::printf("   %s\n", r.found[m].path.c_str());
+    for (uint32_t m : g.members) con::printf("   %s\n", shown(r.found[m].path, terminal).c_str());
     if (g.total > g.size) wasted += g.total - g.size;
   }
   con::printf("\n%zu Gruppen, %s doppelt belegt, %llu Dateien in %llu Ordnern geprueft (%s), %.2f s\n",
@@ -96,7 +105,7 @@ void print_groups(const scan::Result& r) {
     con::printf("%llu harte Verknuepfungen zusammengefasst\n", static_cast<unsigned long long>(r.hardlinks));
   if (!r.empty_dirs.empty()) {
     con::printf("%zu leere Ordner:\n", r.empty_dirs.size());
-    for (const auto& e : r.empty_dirs) con::printf("   %s/\n", e.path.c_str());
+    for (const auto& e : r.empty_dirs) con::printf("   %s/\n", shown(e.path, terminal).c_str());
   }
   if (r.unreadable != 0) con::printf("%llu nicht lesbar\n", static_cast<unsigned long long>(r.unreadable));
 }

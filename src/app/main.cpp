@@ -7,6 +7,7 @@
 #include "app/switches.h"
 #include "app/window_run.h"
 #include "base/crash_handler.h"
+#include "ops/plan.h"
 
 int main(int argc, char** argv) {
   // First of all, so a crash in any mode leaves a report.
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   app::read_switches();
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return app::window_run();
-  return cli::dispatch(args);
+  int rc = args.empty() ? app::window_run() : cli::dispatch(args);
+  // In order, before static destruction takes the modules a run still uses.
+  ops::shutdown();
+  return rc;
 }

@@ -42,7 +42,7 @@ int create_temp_beside(const std::string& target, std::string* temp, int* err) {
   static std::atomic<unsigned> counter{0};
   std::string dir = parent(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temp = join(dir, ".qorb-move-" + std::to_string(::getpid()) + "-" +
+    *temp = join(dir, kMoveTempPrefix + std::to_string(::getpid()) + "-" +
                           std::to_string(counter.fetch_add(1)) + ".tmp");
     int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;

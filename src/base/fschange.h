@@ -19,6 +19,10 @@
 
 namespace fsops {
 
+// A cross-device move copies to kMoveTempPrefix + process id + "-" + n +
+// ".tmp" beside its target; whoever settles a killed run removes those.
+inline constexpr const char* kMoveTempPrefix = ".qorb-move-";
+
 // unlink(path).
 Err remove_file(const std::string& path, std::string* message = nullptr);
 

@@ -228,17 +228,12 @@ bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err) {
   }
   if (out->capacity() < 64) out->reserve(64);
 
+  int failure = 0;  // the error number that ends the listing, if any
   for (;;) {
     errno = 0;
     struct dirent* de = ::readdir(d);
     if (!de) {
-      if (errno != 0) {
-        int e = errno;
-        ::closedir(d);
-        out->clear();
-        if (err) *err = fail(e, nullptr);
-        return false;
-      }
+      failure = errno;
       break;
     }
     const char* n = de->d_name;
@@ -255,11 +250,18 @@ bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err) {
         have_sx = true;
       } else if (errno == ENOSYS) {
         g_no_btime.store(true, std::memory_order_relaxed);
+      } else if (errno == EACCES) {
+        failure = EACCES;  // readable but not searchable: it would pass for empty
+        break;
       } else {
-        continue;  // vanished or unreadable: left out
+        continue;  // vanished: left out
       }
     }
-    if (!have_sx && ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!have_sx && ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != EACCES) continue;
+      failure = EACCES;
+      break;
+    }
 
     Entry& e = out->emplace_back();
     e.name.assign(n);
@@ -272,6 +274,11 @@ bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err) {
     }
   }
   ::closedir(d);
+  if (failure != 0) {
+    out->clear();
+    if (err) *err = fail(failure, nullptr);
+    return false;
+  }
   if (err) *err = Err::ok;
   return true;
 }

@@ -34,6 +34,23 @@ struct Entry {
   uint32_t nlink = 0;
 };
 
+// What a search saw of an entry, for the file actions' re-check: the same
+// object (device, inode), unchanged since (size, both times to the
+// nanosecond). ino 0: not known.
+struct Identity {
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+  uint64_t size = 0;
+  int64_t mtime = 0;
+  int64_t ctime = 0;
+  uint32_t mtime_ns = 0;
+  uint32_t ctime_ns = 0;
+};
+
+inline Identity identity_of(const Entry& e) {
+  return {e.dev, e.ino, e.size, e.mtime, e.ctime, e.mtime_ns, e.ctime_ns};
+}
+
 // Error code of every file-system operation; each has a translation key.
 enum class Err : int32_t {
   ok = 0,           // "err.fs_ok"
@@ -113,10 +130,11 @@ int open_read_fd(const std::string& path, struct stat* st = nullptr, bool sequen
 
 // Replaces *out with the folder's entries (without "." and ".."), in the
 // order the folder delivers them. A link naming a folder is followed for the
-// folder itself; entries are never followed, and entries that vanish or
-// cannot be stat-ed are left out. True with *err = ok, or false with the
-// mapped error (and *out empty) when the folder cannot be opened or reading
-// it fails part way. err may be null.
+// folder itself; entries are never followed, and entries that vanish (or
+// cannot be stat-ed for another reason) are left out. True with *err = ok, or false with the mapped error (and *out
+// empty) when the folder cannot be opened, reading it fails part way, or it
+// can be read but not searched (its entries cannot be stat-ed: permission).
+// err may be null.
 bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err);
 
 // True when the block device of device number dev is a rotational disk, by

@@ -85,4 +85,13 @@ std::vector<std::string> tail(std::size_t n) {
   return std::vector<std::string>(s.tail.end() - static_cast<std::ptrdiff_t>(take), s.tail.end());
 }
 
+void reset() {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+  s.path.clear();
+  s.tail.clear();
+}
+
 }  // namespace logger

@@ -31,4 +31,8 @@ void error(const std::string& text);
 // The last n lines kept in memory (at most 500), oldest first.
 std::vector<std::string> tail(std::size_t n);
 
+// Closes the log file, forgets the path and empties the tail: the state
+// before the first init. For tests that share one process.
+void reset();
+
 }  // namespace logger

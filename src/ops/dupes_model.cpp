@@ -174,12 +174,13 @@ ops::Plan Model::plan(ops::Kind kind, bool empties) const {
       item.path = f.path;
       item.rel = f.rel;
       item.is_dir = 1;
+      item.seen = fsops::identity_of(f.entry);
       p.items.push_back(std::move(item));
     }
     return p;
   }
   for (std::size_t g = 0; g < result->groups.size(); ++g) {
-    const std::string& keep = result->found[keeper[g]].path;
+    const scan::Found& keep = result->found[keeper[g]];
     for (uint32_t m : result->groups[g].members) {
       if (!marked[m]) continue;
       const scan::Found& f = result->found[m];
@@ -188,7 +189,9 @@ ops::Plan Model::plan(ops::Kind kind, bool empties) const {
       item.size = f.entry.size;
       item.mtime = f.entry.mtime;
       item.rel = f.rel;
-      item.keep = keep;
+      item.keep = keep.path;
+      item.seen = fsops::identity_of(f.entry);
+      item.keep_seen = fsops::identity_of(keep.entry);
       p.items.push_back(std::move(item));
     }
   }

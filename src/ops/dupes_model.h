@@ -66,7 +66,8 @@ struct Model {
   void recount();
   // A plan of kind with empty dest and keep_structure 1: the marked empty
   // folders (empties), else the marked files group by group, each with the
-  // keeper's path as keep. The caller sets dest.
+  // keeper's path as keep; every item carries what the search saw of it
+  // (and of its keeper). The caller sets dest.
   ops::Plan plan(ops::Kind kind, bool empties) const;
 };
 

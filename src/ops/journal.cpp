@@ -10,6 +10,7 @@
 #include "base/fschange.h"
 #include "base/fsops.h"
 #include "base/logger.h"
+#include "base/paths.h"
 #include "ops/problems.h"
 #include "ops/runlog.h"
 #include "ops/state.h"
@@ -34,11 +35,12 @@ bool has_id_locked(int64_t id) {
   return false;
 }
 
-void insert_locked(Kind kind, int64_t id, Pairs pairs) {
+void insert_locked(Kind kind, int64_t id, Pairs pairs, std::vector<Placed> placed) {
   Batch b;
   b.id = id;
   b.kind = kind;
   b.pairs = std::move(pairs);
+  b.placed = std::move(placed);
   g_journal.insert(g_journal.begin(), std::move(b));
   if (g_journal.size() > kMaxBatches) g_journal.resize(kMaxBatches);
 }
@@ -48,6 +50,11 @@ std::string batch_text(const Batch& b) {
                   std::to_string(static_cast<int>(b.kind)) + " " + (b.undone ? "1" : "0") + "\n";
   for (const auto& p : b.pairs) t += "M " + esc(p.first) + "\t" + esc(p.second) + "\n";
   return t;
+}
+
+// A batch larger than the file may hold on its own is never stored.
+bool too_large(const Batch& b, const std::string& text) {
+  return b.pairs.size() > kMaxPairs || text.size() > kMaxTextBytes;
 }
 
 // Runs that were killed left crash records; what they did joins the journal.
@@ -67,7 +74,7 @@ void settle_runs_locked() {
         s.commit = std::max(next_id_locked(), above + 1);
         above = s.commit;
       }
-      insert_locked(s.kind, s.commit, std::move(s.pairs));
+      insert_locked(s.kind, s.commit, std::move(s.pairs), std::move(s.placed));
       added = true;
     } else {
       s.commit = 0;
@@ -83,6 +90,12 @@ void settle_runs_locked() {
 }
 
 }  // namespace
+
+Placed placed_at(const std::string& path) {
+  fsops::Entry e;
+  if (!fsops::stat_path(path, &e)) return Placed();
+  return {e.dev, e.ino, e.btime};
+}
 
 std::string esc(const std::string& text) {
   std::string out;
@@ -119,7 +132,7 @@ bool journal_save_locked() {
   std::size_t pairs = 0;
   for (const Batch& b : g_journal) {
     std::string t = batch_text(b);
-    if (b.pairs.size() > kMaxPairs || t.size() > kMaxTextBytes) {
+    if (too_large(b, t)) {
       logger::warn("Protokoll: Stapel " + std::to_string(static_cast<long long>(b.id)) +
                    " zu gross, nicht gespeichert");
       continue;
@@ -195,7 +208,7 @@ int64_t journal_add(Kind kind, Pairs pairs) {
   std::lock_guard<std::mutex> lock(g_jm);
   journal_load_locked();
   int64_t id = next_id_locked();
-  insert_locked(kind, id, std::move(pairs));
+  insert_locked(kind, id, std::move(pairs), {});
   journal_save_locked();
   return id;
 }
@@ -205,8 +218,8 @@ void journal_ensure_loaded() {
   journal_load_locked();
 }
 
-int64_t journal_add_run(Kind kind, Pairs pairs, RunLog* log) {
-  if (!log || log->fd < 0) return journal_add(kind, std::move(pairs));
+int64_t journal_add_run(Kind kind, Pairs pairs, std::vector<Placed> placed, RunLog* log, bool* saved) {
+  *saved = true;
   if (pairs.empty()) {
     runlog_close(log, true);
     return 0;
@@ -215,9 +228,17 @@ int64_t journal_add_run(Kind kind, Pairs pairs, RunLog* log) {
   journal_load_locked();
   int64_t id = next_id_locked();
   runlog_commit(log, id);
-  insert_locked(kind, id, std::move(pairs));
-  runlog_close(log, journal_save_locked());
+  insert_locked(kind, id, std::move(pairs), std::move(placed));
+  bool stored = journal_save_locked();
+  *saved = stored && !too_large(g_journal.front(), batch_text(g_journal.front()));
+  // Kept when the store failed: the next load settles the batch from it.
+  runlog_close(log, stored);
   return id;
+}
+
+void report_unsaved(Report& report, int64_t id) {
+  logger::error("Protokoll: Stapel " + std::to_string(static_cast<long long>(id)) + " nicht gespeichert");
+  add_problem(report, paths::config_dir() + "/" + kJournalFile, "err.fs_other");
 }
 
 bool start_undo(int64_t id) {
@@ -245,12 +266,20 @@ struct Parked {
   std::string old;
 };
 
+// The entry at path is not what the batch placed there.
+bool placed_other(const fsops::Entry& st, const std::vector<Placed>& placed, std::size_t k) {
+  if (k >= placed.size() || placed[k].ino == 0) return false;
+  const Placed& p = placed[k];
+  return st.dev != p.dev || st.ino != p.ino || (p.btime != 0 && st.btime != 0 && st.btime != p.btime);
+}
+
 }  // namespace
 
 void run_undo(int64_t id, Ctx& ctx, Report& report) {
   report.kind = Kind::undo;
   Kind kind = Kind::move;
   Pairs pairs;
+  std::vector<Placed> placed;
   {
     std::lock_guard<std::mutex> lock(g_jm);
     journal_load_locked();
@@ -263,14 +292,22 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
     if (!batch || batch->undone) return;
     kind = batch->kind;
     pairs = batch->pairs;
+    if (batch->placed.size() == pairs.size()) placed = batch->placed;
   }
 
   const std::string prefix = ".qorb-undo-" + std::to_string(::getpid()) + "-";
   uint64_t n = 0;
   std::vector<Parked> parked;
-  RunLog log;  // opened at the first parking; most undos never park
+  // A move back may copy across devices and is recorded from the start; a
+  // rename back only once it has to park an entry, which most never do.
+  RunLog log;
+  bool unrecorded = kind == Kind::move && !pairs.empty() && !runlog_open(&log, Kind::undo);
+  if (unrecorded) {
+    report_unrecorded(report, log);
+    tick(ctx);
+  }
 
-  for (std::size_t k = pairs.size(); k-- > 0;) {
+  for (std::size_t k = pairs.size(); k-- > 0 && !unrecorded;) {
     if (pause_point(ctx)) {
       report.cancelled = 1;
       break;
@@ -281,14 +318,27 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
     uint64_t number = n++;
     fsops::Err e = fsops::Err::ok;
     std::string detail;
-    if (!fsops::exists(new_path)) {
+    fsops::Entry st;
+    if (!fsops::stat_path(new_path, &st)) {
       e = fsops::Err::notfound;
+    } else if (placed_other(st, placed, k)) {
+      e = fsops::Err::changed;
     } else if (kind == Kind::move) {
       if (fsops::exists(old_path)) {
         e = fsops::Err::exists;
       } else {
+        uint64_t intent = runlog_intent(&log, new_path, old_path, "", st.dev, st.ino);
+        if (!runlog_flush(&log)) {
+          unrecorded = true;
+          report_unrecorded(report, log);
+          tick(ctx);
+          break;
+        }
         fsops::mkdirs(fsops::parent(old_path));
         e = move_any(new_path, old_path, &detail, 0);
+        if (e == fsops::Err::ok) runlog_done(&log, intent, Placed());
+        else runlog_failed(&log, intent);
+        runlog_sync(&log, false);
       }
     } else {
       e = fsops::rename_noreplace(new_path, old_path, &detail);
@@ -296,10 +346,13 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
         // The old name is held by another entry of the batch not yet back.
         std::string temp = fsops::join(fsops::parent(new_path), prefix + std::to_string(number) + ".tmp");
         if (log.fd < 0 && log.path.empty()) runlog_open(&log, Kind::undo);
-        fsops::Entry st;
-        fsops::stat_path(new_path, &st);
         uint64_t intent = runlog_intent(&log, new_path, old_path, temp, st.dev, st.ino);
-        runlog_sync(&log, true);
+        if (!runlog_sync(&log, true)) {
+          unrecorded = true;
+          report_unrecorded(report, log);
+          tick(ctx);
+          break;
+        }
         std::string why;
         if (fsops::rename_noreplace(new_path, temp, &why) == fsops::Err::ok) {
           parked.push_back({temp, old_path});
@@ -339,11 +392,13 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
     add_problem(report, p.temp, kRenameParked);
   }
   runlog_close(&log, true);
+  // Stopped by its record, not by the user: the rest may be undone later.
+  if (unrecorded) return;
 
   std::lock_guard<std::mutex> lock(g_jm);
   for (Batch& b : g_journal)
     if (b.id == id) b.undone = 1;
-  journal_save_locked();
+  if (!journal_save_locked()) report_unsaved(report, id);
 }
 
 }  // namespace ops

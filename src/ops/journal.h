@@ -11,7 +11,9 @@
 //
 // A running move, rename or undo also keeps a crash record beside the
 // journal (ops/runlog.h); the next load of the journal settles what a
-// killed run left: parked names are restored and what was done is added.
+// killed run left: parked names are restored, a move across devices is
+// finished or its part copy removed (ops/finish_move.h), and what was done
+// is added.
 //
 // g_jm guards the list and the files; it is never taken while g_m is held.
 #pragma once
@@ -27,11 +29,26 @@ namespace ops {
 
 struct RunLog;
 
+// Device and inode of an entry at its new path (ino 0 when not known), and
+// its birth time (0 when not known), which tells a reused inode number.
+struct Placed {
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+  int64_t btime = 0;
+};
+
+// Where the entry at path stands now; ino 0 when it cannot be examined.
+Placed placed_at(const std::string& path);
+
 struct Batch {
   int64_t id = 0;  // creation time in ms, raised above every id in use
   Kind kind = Kind::move;  // move or rename
   uint8_t undone = 0;
   std::vector<std::pair<std::string, std::string>> pairs;  // (old, new), in the order done
+  // In memory only (the file keeps its layout): one per pair for a batch
+  // made in this process, empty for one read from the file. The undo moves
+  // back only what still is the entry the batch moved.
+  std::vector<Placed> placed;
 };
 
 inline constexpr const char* kJournalFile = "journal.dat";
@@ -71,9 +88,15 @@ void journal_ensure_loaded();
 // journal_add for a run with a crash record: the batch id goes into the
 // record before the journal is stored, and the record is removed once the
 // batch is stored (kept, to be settled later, when storing failed). With no
-// pairs only the record is removed. Takes g_jm.
+// pairs only the record is removed. *saved: the batch is in the file (false
+// also for a batch too large to store, which is logged). Takes g_jm.
 int64_t journal_add_run(Kind kind, std::vector<std::pair<std::string, std::string>> pairs,
-                        RunLog* log);
+                        std::vector<Placed> placed, RunLog* log, bool* saved);
+
+// A run whose journal batch (or undone mark) could not be stored lists it
+// as a problem of the journal file and logs it, so it never reads as a clean
+// success.
+void report_unsaved(Report& report, int64_t id);
 
 // Stores the list within the pair and byte budget: a batch too large on its
 // own is left out (and logged), older ones are kept; the first batch that no
@@ -82,7 +105,12 @@ int64_t journal_add_run(Kind kind, std::vector<std::pair<std::string, std::strin
 bool journal_save_locked();
 
 // Moves or renames every pair of batch id back, newest pair first, then marks
-// the batch undone, whatever the outcome. Report::kind is undo.
+// the batch undone, whatever the outcome. Where the batch knows what it
+// placed, an entry that is another object now fails with "err.fs_changed";
+// for a batch read from the file only the path is checked. A move back across
+// devices is recorded like a move (ops/runlog.h); when the record cannot be
+// written the undo stops before the next pair and the batch stays undoable.
+// Report::kind is undo.
 void run_undo(int64_t id, Ctx& ctx, Report& report);
 
 // Backslash, TAB, LF and CR as "\\", "\t", "\n", "\r"; every other byte kept.

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/fsops.h"
+
 namespace ops {
 
 enum class Kind : int32_t {
@@ -33,15 +35,25 @@ enum class Kind : int32_t {
 };
 
 // One entry of a plan; what a kind reads is listed per field.
+//
+// Every builder fills seen (and keep_seen with keep) from the entries its
+// search listed: just before an item is touched, a file must still be that
+// object with that size and both times (a folder: that device and inode),
+// and its kept copy likewise, else it is skipped ("err.fs_changed",
+// "err.keep_missing"). An item without a known identity is never touched.
+// The run allows for its own changes: a link added to a kept file, or a
+// name taken from a file with several, changes only the status time.
 struct Item {
   std::string path;     // the file or folder to act on
-  uint64_t size = 0;    // files of kinds 0-3: must still match; added to Report::bytes
-  int64_t mtime = 0;    // files of kinds 0-3: must still match
+  uint64_t size = 0;    // files of kinds 0-3: added to Report::bytes (seen.size is re-checked)
+  int64_t mtime = 0;    // seconds, for display (seen is re-checked)
   uint8_t is_dir = 0;   // a folder
   uint8_t tree = 0;     // a folder handled with its contents; else it must hold only empty folders
   std::string keep;     // files: must still be a regular file other than path; link source of kind 3
   std::string rel;      // below its search root; kind 2 with keep_structure goes to dest/rel
   std::string target;   // kind 4: the new full path
+  fsops::Identity seen;       // the item as its search saw it (every kind)
+  fsops::Identity keep_seen;  // the kept copy as its search saw it (with keep)
 };
 
 // One operation of one kind; a value, copied by start().
@@ -100,8 +112,15 @@ Progress progress();
 // none finished since the last launch.
 std::shared_ptr<Report> take_report();
 
+// Stops the worker in order at program exit: asks a run to stop (waking a
+// paused one), waits until it has finished its current item and published
+// its report, and refuses every later launch. Call it before the logger and
+// the other modules shut down. Interface thread; idempotent.
+void shutdown();
+
 // Starts fn on a new worker thread with total as the progress total. False,
-// changing nothing, while a run is active. Drops a report nobody took.
+// changing nothing, while a run is active or after shutdown. Drops a
+// report nobody took.
 bool launch(uint64_t total, RunFn fn);
 
 // Waits while the module's pause flag is set and ctx's stop flag is not;

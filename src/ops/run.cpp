@@ -1,6 +1,5 @@
 // Running a plan: the re-check of every item just before it is touched, the
 // action by kind, and the two-phase rename.
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "ops/journal.h"
 #include "ops/plan.h"
 #include "ops/problems.h"
+#include "ops/recheck.h"
 #include "ops/runlog.h"
 
 namespace ops {
@@ -23,50 +23,19 @@ void tick(Ctx& ctx) {
   if (ctx.done) ctx.done->fetch_add(1);
 }
 
-// realpath of the folder holding path, with the name appended; "" when the
-// folder cannot be resolved.
-std::string real_entry(const std::string& path) {
-  std::string dir = fsops::parent(path);
-  char* r = ::realpath(dir.empty() ? "." : dir.c_str(), nullptr);
-  if (!r) return "";
-  std::string out = fsops::join(r, fsops::base(path));
-  ::free(r);
-  return out;
+// Records what the run did as one journal batch; a batch that could not be
+// stored is a problem of the run.
+void finish_batch(Kind kind, Pairs pairs, std::vector<Placed> placed, RunLog* log, Report& report) {
+  bool saved = true;
+  report.batch = journal_add_run(kind, std::move(pairs), std::move(placed), log, &saved);
+  if (!saved) report_unsaved(report, report.batch);
 }
 
-// The kept copy must be a file of its own: another path to the same folder
-// entry (through a linked folder) is the item itself. Another hard link of
-// the same file is a name of its own and counts as kept.
-bool keep_is_other(const Item& item, const fsops::Entry& st, const fsops::Entry& kst) {
-  if (item.keep == item.path) return false;
-  if (kst.dev != st.dev || kst.ino != st.ino) return true;
-  std::string a = real_entry(item.path);
-  std::string b = real_entry(item.keep);
-  return !a.empty() && !b.empty() && a != b;
-}
-
-// The re-check of kinds 0-3; "" when the item may be touched, else the key
-// of the skip.
-const char* recheck(const Item& item) {
-  fsops::Entry st;
-  if (!fsops::stat_path(item.path, &st)) return "err.fs_notfound";
-  if (item.is_dir) {
-    if (!st.is_dir) return "err.fs_changed";
-    if (!item.tree && !still_empty_tree(item.path, 0)) return "err.fs_changed";
-    return "";
-  }
-  if (!st.is_file || st.size != item.size || st.mtime != item.mtime) return "err.fs_changed";
-  if (!item.keep.empty()) {
-    fsops::Entry kst;
-    if (!fsops::stat_path(item.keep, &kst) || !kst.is_file || !keep_is_other(item, st, kst))
-      return kKeepMissing;
-  }
-  return "";
-}
-
-// Kind 2 for one item: the final target goes to *target on success.
-fsops::Err move_one(const Plan& plan, const Item& item, RunLog* log, std::string* target,
-                    std::string* detail) {
+// Kind 2 for one item: the final target and what stands there go to
+// *target and *at on success. *unrecorded: the intent could not be written,
+// nothing was touched.
+fsops::Err move_one(const Plan& plan, const Item& item, const fsops::Entry& st, RunLog* log,
+                    std::string* target, Placed* at, std::string* detail, bool* unrecorded) {
   std::string name = plan.keep_structure && !item.rel.empty() ? item.rel : fsops::base(item.path);
   std::string to = fsops::join(plan.dest, name);
   std::string folder = fsops::parent(to);
@@ -75,13 +44,17 @@ fsops::Err move_one(const Plan& plan, const Item& item, RunLog* log, std::string
     return fsops::Err::permission;
   }
   if (fsops::exists(to)) to = fsops::join(folder, free_name(folder, fsops::base(to)));
-  fsops::Entry st;
-  fsops::stat_path(item.path, &st);
+  // The record is made with the first move: a run that skips everything needs none.
+  if (log->fd < 0 && log->path.empty()) runlog_open(log, Kind::move);
   uint64_t n = runlog_intent(log, item.path, to, "", st.dev, st.ino);
-  runlog_flush(log);
+  if (!runlog_flush(log)) {
+    *unrecorded = true;
+    return fsops::Err::other;
+  }
   fsops::Err e = item.tree ? move_any(item.path, to, detail, 0) : fsops::move(item.path, to, detail);
   if (e == fsops::Err::ok) {
-    runlog_done(log, n);
+    *at = placed_at(to);
+    runlog_done(log, n, *at);
     *target = to;
   } else {
     runlog_failed(log, n);
@@ -93,18 +66,18 @@ fsops::Err move_one(const Plan& plan, const Item& item, RunLog* log, std::string
 void run_items(const Plan& plan, Ctx& ctx, Report& report) {
   const bool moving = plan.kind == Kind::move;
   RunLog log;
-  if (moving) {
-    journal_ensure_loaded();
-    runlog_open(&log, Kind::move);
-  }
+  if (moving) journal_ensure_loaded();
   Pairs pairs;
+  std::vector<Placed> placed;
+  OwnChanges own;
   for (const Item& item : plan.items) {
     if (pause_point(ctx)) {
       report.cancelled = 1;
       break;
     }
     if (ctx.status) ctx.status(item.path);
-    if (const char* skip = recheck(item); *skip) {
+    fsops::Entry st;
+    if (const char* skip = recheck_item(item, own, &st); *skip) {
       ++report.skipped;
       add_problem(report, item.path, skip);
       tick(ctx);
@@ -112,6 +85,9 @@ void run_items(const Plan& plan, Ctx& ctx, Report& report) {
     }
     fsops::Err e = fsops::Err::other;
     std::string detail, target;
+    Placed at;
+    bool unrecorded = false;
+    LinkWatch watch = watch_links(item.path, st);
     switch (plan.kind) {
       case Kind::trash:
         e = fsops::trash(item.path, &detail);
@@ -122,30 +98,42 @@ void run_items(const Plan& plan, Ctx& ctx, Report& report) {
         else e = fsops::remove_file(item.path, &detail);
         break;
       case Kind::move:
-        e = move_one(plan, item, &log, &target, &detail);
+        e = move_one(plan, item, st, &log, &target, &at, &detail, &unrecorded);
         break;
       case Kind::hardlink:
         if (!item.keep.empty()) e = fsops::replace_with_hardlink(item.keep, item.path, &detail);
+        // The kept file has one link more: only its status time moved.
+        if (e == fsops::Err::ok) note_path(item.keep, &own);
         break;
       default:
         break;
     }
+    note_links(&watch, e == fsops::Err::ok, &own);
+    if (unrecorded) {
+      report_unrecorded(report, log);
+      tick(ctx);
+      break;
+    }
     if (e == fsops::Err::ok) {
       ++report.ok;
       report.bytes += item.size;
-      if (moving) pairs.emplace_back(item.path, target);
+      if (moving) {
+        pairs.emplace_back(item.path, target);
+        placed.push_back(at);
+      }
     } else {
       ++report.failed;
       add_problem(report, item.path, err_text(e, detail));
     }
     tick(ctx);
   }
-  if (moving) report.batch = journal_add_run(Kind::move, std::move(pairs), &log);
+  if (moving) finish_batch(Kind::move, std::move(pairs), std::move(placed), &log, report);
 }
 
 struct ParkedEntry {
   std::size_t index;
   std::string temp;
+  Placed at;
 };
 
 // Files first in plan order, then folders deepest first.
@@ -157,8 +145,12 @@ uint64_t order_key(const Item& item) {
 void run_rename(const Plan& plan, Ctx& ctx, Report& report) {
   journal_ensure_loaded();
   RunLog log;
-  runlog_open(&log, Kind::rename);
   const std::size_t n = plan.items.size();
+  if (n > 0 && !runlog_open(&log, Kind::rename)) {
+    report_unrecorded(report, log);
+    tick(ctx);
+    return;
+  }
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = i;
   std::vector<uint64_t> key(n);
@@ -167,6 +159,8 @@ void run_rename(const Plan& plan, Ctx& ctx, Report& report) {
                    [&](std::size_t a, std::size_t b) { return key[a] > key[b]; });
   const std::string prefix = ".qorb-" + std::to_string(::getpid()) + "-";
   Pairs pairs;
+  std::vector<Placed> placed;
+  OwnChanges own;
 
   for (std::size_t from = 0; from < n && !report.cancelled;) {
     std::size_t to = from;
@@ -183,7 +177,11 @@ void run_rename(const Plan& plan, Ctx& ctx, Report& report) {
           fsops::join(fsops::parent(item.path), prefix + std::to_string(order[k]) + ".tmp"), st.dev,
           st.ino);
     }
-    runlog_sync(&log, true);
+    if (!runlog_sync(&log, true)) {
+      report_unrecorded(report, log);
+      tick(ctx);
+      break;
+    }
 
     std::vector<ParkedEntry> parked;
     for (std::size_t k = from; k < to; ++k) {
@@ -191,16 +189,19 @@ void run_rename(const Plan& plan, Ctx& ctx, Report& report) {
       const Item& item = plan.items[i];
       if (pause_point(ctx)) break;
       if (ctx.status) ctx.status(item.path);
-      if (!fsops::exists(item.path)) {
+      fsops::Entry st;
+      if (const char* skip = recheck_rename(item, own, &st); *skip) {
         ++report.skipped;
-        add_problem(report, item.path, "err.fs_notfound");
+        add_problem(report, item.path, skip);
         runlog_failed(&log, intent[i]);
         tick(ctx);
         continue;
       }
       std::string temp = fsops::join(fsops::parent(item.path), prefix + std::to_string(i) + ".tmp");
       std::string detail;
+      LinkWatch watch = watch_links(item.path, st);
       fsops::Err e = fsops::rename_noreplace(item.path, temp, &detail);
+      note_links(&watch, e == fsops::Err::ok, &own);
       if (e != fsops::Err::ok) {
         ++report.failed;
         add_problem(report, item.path, err_text(e, detail));
@@ -208,7 +209,7 @@ void run_rename(const Plan& plan, Ctx& ctx, Report& report) {
         tick(ctx);
         continue;
       }
-      parked.push_back({i, temp});
+      parked.push_back({i, temp, {st.dev, st.ino, st.btime}});
     }
 
     // Everything parked gets a real name before the run may stop.
@@ -219,7 +220,8 @@ void run_rename(const Plan& plan, Ctx& ctx, Report& report) {
       if (e == fsops::Err::ok) {
         ++report.ok;
         pairs.emplace_back(item.path, item.target);
-        runlog_done(&log, intent[p.index]);
+        placed.push_back(p.at);
+        runlog_done(&log, intent[p.index], p.at);
       } else {
         if (fsops::rename_noreplace(p.temp, item.path) != fsops::Err::ok)
           add_problem(report, p.temp, kRenameParked);
@@ -232,7 +234,7 @@ void run_rename(const Plan& plan, Ctx& ctx, Report& report) {
     if (ctx.cancel && *ctx.cancel) report.cancelled = 1;
     from = to;
   }
-  report.batch = journal_add_run(Kind::rename, std::move(pairs), &log);
+  finish_batch(Kind::rename, std::move(pairs), std::move(placed), &log, report);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "base/logger.h"
 #include "base/paths.h"
 #include "base/sysio.h"
+#include "ops/finish_move.h"
 #include "ops/journal.h"
+#include "ops/problems.h"
 #include "store/savecrypt.h"
 
 namespace ops {
@@ -36,19 +38,25 @@ int64_t steady_now_ns() {
 // Records stay well below the reader's limit.
 constexpr std::size_t kFlushAt = 64 * 1024;
 
-// One write per record, so a kill leaves at most the last one torn.
-void write_record(RunLog* log, const std::string& text) {
+// One write per record, so a kill leaves at most the last one torn. False
+// (err set) when it could not be sealed or written.
+bool write_record(RunLog* log, const std::string& text) {
   std::string sealed = savecrypt::encrypt(text);
-  if (sealed.empty()) return;
+  if (sealed.empty()) {
+    log->err = EIO;  // no key material
+    return false;
+  }
   uint32_t n = static_cast<uint32_t>(sealed.size());
   std::string rec(4, '\0');
   for (int i = 0; i < 4; ++i) rec[i] = static_cast<char>((n >> (8 * i)) & 0xff);
   rec += sealed;
-  sysio::write_all(log->fd, rec.data(), rec.size());
+  if (sysio::write_all(log->fd, rec.data(), rec.size())) return true;
+  log->err = errno != 0 ? errno : EIO;
+  return false;
 }
 
 void note(RunLog* log, const std::string& line) {
-  if (log->fd < 0) return;
+  if (log->fd < 0 || log->err != 0) return;
   log->lines += line;
   log->lines += '\n';
   if (log->lines.size() >= kFlushAt) runlog_flush(log);
@@ -71,6 +79,7 @@ uint64_t to_u64(const std::string& s) { return std::strtoull(s.c_str(), nullptr,
 struct Intent {
   std::string from, to, temp;
   uint64_t dev = 0, ino = 0;
+  Placed placed;  // from the D line
   int state = 0;  // 0 open, 1 done, 2 failed
 };
 
@@ -89,6 +98,7 @@ bool read_line(const std::string& line, bool* started, Settled* out, std::map<ui
         k != static_cast<int>(Kind::undo))
       return false;
     out->kind = static_cast<Kind>(k);
+    out->pid = std::atol(f[1].c_str());
     out->started = std::strtoll(f[2].c_str(), nullptr, 10);
     *started = true;
     return true;
@@ -109,9 +119,12 @@ bool read_line(const std::string& line, bool* started, Settled* out, std::map<ui
     return true;
   }
   if (tag == 'D' || tag == 'F') {
-    auto it = intents->find(to_u64(rest));
+    std::vector<std::string> f = split_tabs(rest);
+    auto it = intents->find(to_u64(f[0]));
     if (it == intents->end() || it->second.state != 0) return false;
     it->second.state = tag == 'D' ? 1 : 2;
+    if (tag == 'D' && f.size() == 4)
+      it->second.placed = {to_u64(f[1]), to_u64(f[2]), std::strtoll(f[3].c_str(), nullptr, 10)};
     if (tag == 'D') done->push_back(it->first);
     return true;
   }
@@ -161,30 +174,36 @@ int unpark(const std::string& temp, const std::string& first, const std::string&
   return 0;
 }
 
+void add_pair(Settled* s, const Intent& it, Placed placed) {
+  s->pairs.emplace_back(it.from, it.to);
+  s->placed.push_back(placed);
+}
+
 // Works out what the killed run left and repairs parked names.
 void settle_one(Settled* s, std::map<uint64_t, Intent>& intents, const std::vector<uint64_t>& order,
                 const std::vector<uint64_t>& done) {
-  for (uint64_t n : done) s->pairs.emplace_back(intents[n].from, intents[n].to);
+  for (uint64_t n : done) add_pair(s, intents[n], intents[n].placed);
   for (uint64_t n : order) {
     const Intent& it = intents[n];
     if (it.state != 0) continue;
+    // The target was free when the intent was written.
+    BegunMove begun{it.from, it.to, it.dev, it.ino, s->pid};
     switch (s->kind) {
       case Kind::move:
-        // The target was free when the intent was written; whatever is
-        // there now came from this move (across devices the inode differs).
-        if (fsops::exists(it.to)) s->pairs.emplace_back(it.from, it.to);
+        if (finish_move(begun)) add_pair(s, it, placed_at(it.to));
         break;
       case Kind::rename:
         if (!it.temp.empty() && fsops::exists(it.temp)) {
-          if (unpark(it.temp, it.from, it.to) == 2) s->pairs.emplace_back(it.from, it.to);
+          if (unpark(it.temp, it.from, it.to) == 2) add_pair(s, it, placed_at(it.to));
         } else if (same_file(it.to, it.dev, it.ino)) {
-          s->pairs.emplace_back(it.from, it.to);
+          add_pair(s, it, placed_at(it.to));
         }
         break;
       case Kind::undo:
         // A parking of the undo: from is where the entry was, to where the
-        // undo was taking it.
-        if (!it.temp.empty() && fsops::exists(it.temp)) unpark(it.temp, it.to, it.from);
+        // undo was taking it. Without a temporary name: a move back.
+        if (it.temp.empty()) finish_move(begun);
+        else if (fsops::exists(it.temp)) unpark(it.temp, it.to, it.from);
         break;
       default:
         break;
@@ -197,6 +216,7 @@ void settle_one(Settled* s, std::map<uint64_t, Intent>& intents, const std::vect
 bool runlog_open(RunLog* log, Kind kind) {
   static std::atomic<uint64_t> counter{0};
   log->fd = -1;
+  log->err = 0;
   log->next = 0;
   std::string dir = paths::config_dir();
   for (int attempt = 0; attempt < 100 && log->fd < 0; ++attempt) {
@@ -206,22 +226,27 @@ bool runlog_open(RunLog* log, Kind kind) {
                     0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;  // left by an earlier process of the same id
+      log->err = errno;
       break;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      log->err = errno;
       ::close(fd);
       ::unlink(log->path.c_str());
       break;
     }
     log->fd = fd;
   }
+  if (log->fd >= 0) {
+    note(log, "S " + std::to_string(static_cast<int>(kind)) + "\t" + std::to_string(::getpid()) + "\t" +
+                  std::to_string(static_cast<long long>(std::time(nullptr))));
+    if (!runlog_flush(log)) runlog_close(log, true);
+  }
   if (log->fd < 0) {
+    if (log->err == 0) log->err = EEXIST;
     logger::error("Nicht schreibbar: " + log->path);
     return false;
   }
-  note(log, "S " + std::to_string(static_cast<int>(kind)) + "\t" + std::to_string(::getpid()) + "\t" +
-                std::to_string(static_cast<long long>(std::time(nullptr))));
-  runlog_flush(log);
   log->synced_ns = steady_now_ns();
   return true;
 }
@@ -234,43 +259,58 @@ uint64_t runlog_intent(RunLog* log, const std::string& from, const std::string& 
   return n;
 }
 
-void runlog_done(RunLog* log, uint64_t n) { note(log, "D " + std::to_string(n)); }
+void runlog_done(RunLog* log, uint64_t n, const Placed& at) {
+  note(log, "D " + std::to_string(n) + "\t" + std::to_string(at.dev) + "\t" + std::to_string(at.ino) + "\t" +
+                std::to_string(static_cast<long long>(at.btime)));
+}
 
 void runlog_failed(RunLog* log, uint64_t n) { note(log, "F " + std::to_string(n)); }
 
-void runlog_commit(RunLog* log, int64_t id) {
+bool runlog_commit(RunLog* log, int64_t id) {
   note(log, "C " + std::to_string(static_cast<long long>(id)));
-  runlog_sync(log, true);
+  return runlog_sync(log, true);
 }
 
-void runlog_flush(RunLog* log) {
-  if (log->fd < 0 || log->lines.empty()) return;
-  write_record(log, log->lines);
+bool runlog_flush(RunLog* log) {
+  if (log->fd < 0 || log->err != 0) return false;
+  if (log->lines.empty()) return true;
+  bool ok = write_record(log, log->lines);
   log->lines.clear();
+  return ok;
 }
 
-void runlog_sync(RunLog* log, bool force) {
-  if (log->fd < 0) return;
-  runlog_flush(log);
+bool runlog_sync(RunLog* log, bool force) {
+  if (!runlog_flush(log)) return false;
   int64_t now = steady_now_ns();
-  if (!force && now - log->synced_ns < 1000000000) return;
-  ::fdatasync(log->fd);
+  if (!force && now - log->synced_ns < 1000000000) return true;
+  if (::fdatasync(log->fd) != 0) {
+    log->err = errno;
+    return false;
+  }
   if (!log->dir_synced) {
     // The record must be findable after a power loss, not only its bytes.
     sysio::sync_dir(fsops::parent(log->path));
     log->dir_synced = true;
   }
   log->synced_ns = now;
+  return true;
 }
 
 void runlog_close(RunLog* log, bool remove) {
   if (log->fd < 0) return;
-  if (!remove) runlog_flush(log);
+  if (!remove && log->err == 0 && !log->lines.empty()) write_record(log, log->lines);
   // Unlinked while still locked, so nobody settles a record being removed.
   if (remove) ::unlink(log->path.c_str());
   ::close(log->fd);
   log->fd = -1;
   log->lines.clear();
+}
+
+void report_unrecorded(Report& report, const RunLog& log) {
+  ++report.failed;
+  std::string detail;
+  fsops::Err e = fsops::fail(log.err != 0 ? log.err : EIO, &detail);
+  add_problem(report, log.path, err_text(e, detail));
 }
 
 std::vector<Settled> runlog_settle() {

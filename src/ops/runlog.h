@@ -9,12 +9,13 @@
 // sealed container (savecrypt) of one or more LF-ended lines:
 //   "S kind TAB pid TAB time"                      start
 //   "I n TAB from TAB to TAB temp TAB dev TAB ino"  about to act on entry n
-//   "D n" / "F n"                                  entry n done / failed
+//   "D n TAB dev TAB ino TAB btime" / "F n"         entry n done (what stands there now) / failed
 //   "C id"                                         the run's batch id, before it is stored
 // Lines wait in memory until runlog_flush (or until 64 KiB have gathered);
-// an intent must be flushed before its entry is touched. D and F lines only
-// save work when settling: an entry without one is looked up on disk. A
-// torn or damaged record ends the reading; what came before is used.
+// an intent must be flushed before its entry is touched; when it cannot be
+// written the run stops before that entry. D and F lines only save work
+// when settling: an entry without one is looked up on disk. A torn or
+// damaged record ends the reading; what came before is used.
 //
 // Durability: a rename run's intents are synced before its first entry is
 // parked, an undo's before each parking; a move run syncs at most once a
@@ -29,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "ops/journal.h"
 #include "ops/plan.h"
 
 namespace ops {
@@ -36,7 +38,8 @@ namespace ops {
 inline constexpr const char* kRunLogPrefix = "journal.run-";
 
 struct RunLog {
-  int fd = -1;  // -1: nothing is recorded (the file could not be made)
+  int fd = -1;  // -1: nothing is recorded (not opened, or the file could not be made)
+  int err = 0;  // errno of the first write that failed; nothing is written after it
   std::string path;
   std::string lines;       // not yet written
   uint64_t next = 0;       // number of the next intent
@@ -44,8 +47,9 @@ struct RunLog {
   bool dir_synced = false; // the file's name is on disk
 };
 
-// Creates a fresh record for a run of kind move, rename or undo. False (and
-// fd -1, logged) when it cannot be made; the run then goes on unrecorded.
+// Creates a fresh record for a run of kind move, rename or undo. False (fd
+// -1, err set, logged) when it cannot be made; the run must then not touch
+// anything the record would have covered.
 bool runlog_open(RunLog* log, Kind kind);
 
 // Notes the intent to take entry from to `to` (through temp for a rename or
@@ -53,34 +57,45 @@ bool runlog_open(RunLog* log, Kind kind);
 // Returns the intent's number. Flush it before touching the entry.
 uint64_t runlog_intent(RunLog* log, const std::string& from, const std::string& to,
                        const std::string& temp, uint64_t dev, uint64_t ino);
-void runlog_done(RunLog* log, uint64_t n);
+// Entry n is done and stands as at says now (all 0 when not known).
+void runlog_done(RunLog* log, uint64_t n, const Placed& at);
 void runlog_failed(RunLog* log, uint64_t n);
-// Notes the batch id and syncs.
-void runlog_commit(RunLog* log, int64_t id);
+// Notes the batch id and syncs; false when that could not be written.
+bool runlog_commit(RunLog* log, int64_t id);
 
 // Writes the lines noted so far (a process kill no longer loses them).
-void runlog_flush(RunLog* log);
+// False when the record is not open or a write failed, now or before (err
+// says why).
+bool runlog_flush(RunLog* log);
 
 // Flushes and puts the record on disk; without force only when a second has
-// passed since the last time.
-void runlog_sync(RunLog* log, bool force);
+// passed since the last time. False as runlog_flush, or when the sync failed.
+bool runlog_sync(RunLog* log, bool force);
 
 // Closes the record; removes the file when remove is set.
 void runlog_close(RunLog* log, bool remove);
+
+// The run stops because its record cannot take the next intent: the entry it
+// stopped at counts as failed, with the record's path and the reason.
+void report_unrecorded(Report& report, const RunLog& log);
 
 // What one settled record left.
 struct Settled {
   RunLog log;            // still open and locked; close it when handled
   Kind kind = Kind::move;
   int64_t started = 0;   // Unix time of the run's start
+  long pid = 0;          // process id of the run
   int64_t commit = 0;    // batch id the run was storing; 0 for none
   std::vector<std::pair<std::string, std::string>> pairs;  // what is at its new place
+  std::vector<Placed> placed;  // one per pair
 };
 
 // Settles the records of runs that ended without closing them: parked entries
 // are renamed back to their old name, else on to their new one (else left
-// and logged); done entries and the ones found at their new place become
-// pairs. Records of live runs are left alone. Oldest run first.
+// and logged); a move begun across devices loses its temporary copies and is
+// finished where both places hold it (finish_move); done entries and the ones
+// found at their new place become pairs. Records of live runs are left
+// alone. Oldest run first.
 // REQUIRES: g_jm held.
 std::vector<Settled> runlog_settle();
 

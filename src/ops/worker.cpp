@@ -28,14 +28,12 @@ bool g_journal_loaded = false;
 
 namespace {
 
-// At exit a run finishes its current item, stops at its next pause point
-// and publishes its report before the state above goes away.
+bool g_shut_down = false;  // no launch after shutdown(); guarded by g_m
+
+// Only for a program that ended without shutdown(): the join then runs
+// during static destruction, after modules the worker may still use.
 struct JoinOnExit {
-  ~JoinOnExit() {
-    g_cancel = true;
-    g_pause = false;
-    if (g_thread.joinable()) g_thread.join();
-  }
+  ~JoinOnExit() { shutdown(); }
 };
 JoinOnExit g_join_on_exit;
 
@@ -99,9 +97,22 @@ std::shared_ptr<Report> take_report() {
   return std::exchange(g_report, nullptr);
 }
 
+void shutdown() {
+  std::thread worker;
+  {
+    std::lock_guard<std::mutex> lock(g_m);
+    g_shut_down = true;
+    g_cancel = true;
+    g_pause = false;
+    worker = std::move(g_thread);
+  }
+  // Outside g_m: the worker takes it to publish its report.
+  if (worker.joinable()) worker.join();
+}
+
 bool launch(uint64_t total, RunFn fn) {
   std::lock_guard<std::mutex> lock(g_m);
-  if (g_running) return false;
+  if (g_running || g_shut_down) return false;
   if (g_thread.joinable()) g_thread.join();  // finished: it published before running went false
   g_cancel = false;
   g_done = 0;

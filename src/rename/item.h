@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/fsops.h"
+
 namespace renamer {
 
 // Outcome of the preview for one item. Badge keys for 2 to 5: "st.conflict",
@@ -29,6 +31,7 @@ struct Item {
   std::string new_name;  // set by preview()
   int32_t status = unchanged;  // a Status, set by preview()
   uint8_t excluded = 0;  // taken out of the renaming by the user
+  fsops::Identity seen;  // as its search listed it; the rename re-checks it
 };
 
 }  // namespace renamer

@@ -156,18 +156,14 @@ std::vector<Span> match_spans(const Rule& rule, const Item& item) {
     target = &item.name;
   }
 
-  std::regex re;
-  if (!compile_find(rule, &re, nullptr)) return spans;
-  try {
-    for (std::sregex_iterator m(target->begin(), target->end(), re), end; m != end; ++m) {
-      if (m->length(0) == 0) continue;
-      spans.emplace_back(base + static_cast<size_t>(m->position(0)),
-                         static_cast<size_t>(m->length(0)));
-      if (!rule.all) break;
-    }
-  } catch (const std::exception&) {
-    spans.clear();
-  }
+  const auto re = compile_find(rule, nullptr);
+  if (!re) return spans;
+  const regexp::Result r = regexp::each_match(*re, *target, [&](const regexp::Match& m) {
+    if (m.begin() == m.end()) return true;
+    spans.emplace_back(base + m.begin(), m.end() - m.begin());
+    return rule.all != 0;
+  });
+  if (r == regexp::Result::gave_up) spans.clear();
   return spans;
 }
 

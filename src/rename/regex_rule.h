@@ -2,10 +2,11 @@
 // module (rules and match spans share it); other modules use rules.h.
 #pragma once
 
-#include <regex>
+#include <memory>
 #include <string>
 
 #include "rename/rules.h"
+#include "search/regexp.h"
 
 namespace renamer {
 
@@ -13,11 +14,8 @@ namespace renamer {
 std::string regex_escape(const std::string& s);
 
 // Compiles the find text of a replace rule (escaped unless rule.regex) as an
-// ECMAScript expression in the classic locale, ignoring ASCII case when
-// rule.icase. False with a "re.err." key in *err_key (when given) on error.
-bool compile_find(const Rule& rule, std::regex* out, std::string* err_key);
-
-// The "re.err." key of an exception thrown while compiling or matching.
-std::string regex_failure_key(const std::exception& e);
+// ECMAScript expression, ignoring ASCII case when rule.icase. Null with a
+// "re.err." key in *err_key (when given) on error.
+std::shared_ptr<const regexp::Regex> compile_find(const Rule& rule, std::string* err_key);
 
 }  // namespace renamer

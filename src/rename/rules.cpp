@@ -267,8 +267,7 @@ Prepared prepare(const std::vector<Rule>& rules) {
   for (size_t i = 0; i < rules.size(); ++i) {
     const Rule& r = rules[i];
     if (!r.enabled || r.type != replace || r.text.empty()) continue;
-    auto re = std::make_shared<std::regex>();
-    if (compile_find(r, re.get(), &p.error[i])) p.find[i] = std::move(re);
+    p.find[i] = compile_find(r, &p.error[i]);
     p.replacement[i] = r.regex ? r.with : literal_format(r.with);
   }
   return p;
@@ -290,15 +289,13 @@ std::string apply(const Prepared& prepared, const Item& item, int index, int fol
         if (r.text.empty()) break;
         std::string key = prepared.error[i];
         if (key.empty()) {
-          try {
-            const auto flags = r.all ? std::regex_constants::match_default
-                                     : std::regex_constants::format_first_only;
-            n.write(r.scope, std::regex_replace(n.read(r.scope), *prepared.find[i],
-                                                prepared.replacement[i], flags));
+          std::string replaced;
+          if (regexp::replace(*prepared.find[i], n.read(r.scope), prepared.replacement[i], r.all != 0,
+                              &replaced)) {
+            n.write(r.scope, replaced);
             break;
-          } catch (const std::exception& e) {
-            key = regex_failure_key(e);
           }
+          key = regexp::gave_up_key();
         }
         if (err_key) *err_key = key;
         if (err_index) *err_index = static_cast<int>(i);

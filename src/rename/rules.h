@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "rename/item.h"
+#include "search/regexp.h"
 
 namespace renamer {
 
@@ -55,7 +55,7 @@ std::string apply(const std::vector<Rule>& rules, const Item& item, int index, i
 // through the same list. Read-only after prepare(); may be shared by threads.
 struct Prepared {
   std::vector<Rule> rules;
-  std::vector<std::shared_ptr<const std::regex>> find;  // per rule; null if none
+  std::vector<std::shared_ptr<const regexp::Regex>> find;  // per rule; null if none
   std::vector<std::string> replacement;  // per replace rule, in ECMAScript format
   std::vector<std::string> error;  // per rule: compile error key, "" when fine
 };

@@ -37,7 +37,8 @@ Job& ui_job() {
 }  // namespace
 
 struct Job::State {
-  mutable std::mutex lock;                // guards starting, worker, shared and last_result
+  mutable std::mutex lock;                // guards starting, worker, shared and last_result;
+                                          // pause_flag and running_flag change under it, read without
   Thread worker;                          // guarded by lock (join() by the owner alone)
   std::atomic<bool> cancel_flag{false};
   std::atomic<bool> pause_flag{false};
@@ -55,8 +56,7 @@ void work(Job::State* s, const Options& options, const std::shared_ptr<Shared>& 
 Job::Job() : s_(std::make_unique<State>()) { s_->shared = std::make_shared<Shared>(); }
 
 Job::~Job() {
-  s_->cancel_flag = true;
-  s_->pause_flag = false;
+  cancel();
   join_thread(&s_->worker);
 }
 
@@ -104,13 +104,12 @@ Progress Job::progress() const {
 }
 
 void Job::set_paused(bool p) {
-  bool now_paused = p && s_->running_flag;
+  // Under the lock the worker ends under, so a pause arriving as the run ends
+  // cannot outlive it. Order: State::lock, then Shared::lock.
+  std::lock_guard<std::mutex> state_lk(s_->lock);
+  const bool now_paused = p && s_->running_flag;
   s_->pause_flag = now_paused;
-  std::shared_ptr<Shared> shared;
-  {
-    std::lock_guard<std::mutex> lk(s_->lock);
-    shared = s_->shared;
-  }
+  Shared* shared = s_->shared.get();
   std::lock_guard<std::mutex> lk(shared->lock);
   if (static_cast<bool>(shared->paused) == now_paused) return;
   shared->paused = now_paused ? 1 : 0;
@@ -145,10 +144,8 @@ void work(Job::State* s, const Options& options, const std::shared_ptr<Shared>& 
     fail_phase(*shared, "unbekannter Fehler", nullptr);
   }
   --g_active;
-  {
-    std::lock_guard<std::mutex> lk(s->lock);
-    s->last_result = std::move(result);
-  }
+  std::lock_guard<std::mutex> lk(s->lock);
+  s->last_result = std::move(result);
   s->pause_flag = false;
   s->running_flag = false;
 }

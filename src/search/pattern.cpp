@@ -1,10 +1,7 @@
 #include "search/pattern.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <locale>
 
 namespace pattern {
 
@@ -47,47 +44,6 @@ std::string map_text(const std::string& text, AsciiFn ascii, MapFn map) {
     out.append(text, start, i - start);
   }
   return out;
-}
-
-// Stack the regular-expression engine needs per byte of text. libstdc++
-// searches by recursion, one chain of frames per character, longer for every
-// group and alternative; the figures are about 1.5 to 2 times what was
-// measured, larger under AddressSanitizer.
-#if defined(__SANITIZE_ADDRESS__)
-#define PATTERN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PATTERN_ASAN 1
-#endif
-#endif
-#ifdef PATTERN_ASAN
-constexpr bool kAsan = true;
-#else
-constexpr bool kAsan = false;
-#endif
-constexpr size_t kStackPerByte = kAsan ? 2560 : 640;
-constexpr size_t kStackPerBranch = kAsan ? 1280 : 384;
-constexpr size_t kStackReserve = 256 * 1024;
-
-// Bytes of stack left below the caller's frame; SIZE_MAX when the thread's
-// stack cannot be told.
-size_t stack_left() {
-  thread_local const char* low = nullptr;
-  thread_local bool looked = false;
-  if (!looked) {
-    looked = true;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void* addr = nullptr;
-      size_t size = 0;
-      if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = static_cast<const char*>(addr);
-      pthread_attr_destroy(&attr);
-    }
-  }
-  if (!low) return SIZE_MAX;
-  char here = 0;
-  const char* sp = &here;
-  return sp > low ? static_cast<size_t>(sp - low) : 0;
 }
 
 std::string trim_blanks(const std::string& s) {
@@ -322,30 +278,16 @@ bool Filter::set(const std::string& text, Kind k, bool ic, std::string* err) {
   icase = ic ? 1 : 0;
   empty = 1;
   regex_has_slash = 0;
-  regex_branches = 0;
   if (err) err->clear();
 
   std::string t = trim_blanks(text);
   if (t.empty()) return true;
 
   if (kind == Kind::regex) {
-    auto flags = std::regex::ECMAScript | std::regex::optimize;
-    if (icase) flags |= std::regex::icase;
-    try {
-      auto re = std::make_shared<std::regex>();
-      re->imbue(std::locale::classic());
-      re->assign(t, flags);
-      regex = std::move(re);
-    } catch (const std::regex_error& e) {
-      if (err) *err = regex_error_key(e);
-      return false;
-    } catch (...) {
-      if (err) *err = "re.err.other";
-      return false;
-    }
+    regex = regexp::compile(t, icase, err);
+    if (!regex) return false;
     empty = 0;
     regex_has_slash = t.find('/') != std::string::npos;
-    regex_branches = static_cast<uint32_t>(regex->mark_count() + std::count(t.begin(), t.end(), '|'));
     return true;
   }
 
@@ -371,16 +313,7 @@ bool Filter::match(const std::string& name, const std::string& rel) const {
   if (kind == Kind::regex) {
     if (!regex) return false;
     const std::string& text = regex_has_slash ? rel : name;
-    // A stack overflow is no exception that could be caught: a text too long
-    // for the stack left counts as too complex, like the engine's own limits.
-    size_t need = (text.size() + 1) * (kStackPerByte + kStackPerBranch * regex_branches) + kStackReserve;
-    if (need > stack_left()) return false;
-    try {
-      return std::regex_search(text, *regex);
-    } catch (...) {
-      // Too complex for this text (or out of memory): no match.
-      return false;
-    }
+    return regexp::search(*regex, text) == regexp::Result::match;
   }
   std::string folded_name, folded_rel;
   bool have_name = false, have_rel = false;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "search/regexp.h"
+
 namespace pattern {
 
 enum class Kind : int32_t {
@@ -66,10 +68,9 @@ struct Filter {
   uint8_t empty = 1;  // no pattern: matches everything
   Kind kind = Kind::glob;
   uint8_t icase = 1;
-  std::vector<Glob> globs;                // glob lists only, in typed order
-  std::shared_ptr<const std::regex> regex;  // null for globs
-  uint8_t regex_has_slash = 0;            // expression tested against rel
-  uint32_t regex_branches = 0;            // groups and "|" of the expression
+  std::vector<Glob> globs;                         // glob lists only, in typed order
+  std::shared_ptr<const regexp::Regex> regex;      // null for globs
+  uint8_t regex_has_slash = 0;                     // expression tested against rel
 
   // Compiles text (blanks and tabs trimmed; blank gives an empty filter).
   // False, with a "re.err." key in *err (when given), when a regular
@@ -79,8 +80,8 @@ struct Filter {
 
   // Whether an entry with this name and this path relative to its root
   // matches. An expression is searched (not anchored) in rel when it holds
-  // "/", else in name; an engine error while searching, or a text too long
-  // for the calling thread's remaining stack, counts as no match.
+  // "/", else in name; a search that runs out of its budget counts as no
+  // match.
   bool match(const std::string& name, const std::string& rel) const;
 };
 

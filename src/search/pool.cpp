@@ -19,7 +19,7 @@ namespace {
 
 void* thread_main(void* arg) {
   std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(arg));
-  // Deep regex recursion can overflow even 8 MiB: the report still gets written.
+  // A stack overflow on this thread still gets its crash report written.
   crash_handler::install_thread_stack();
   try {
     (*body)();
@@ -129,15 +129,9 @@ void work(Pool& p) {
 }  // namespace
 
 bool start_thread(Thread* t, std::function<void()> body, std::string* err) {
-  pthread_attr_t attr;
-  int rc = pthread_attr_init(&attr);
-  if (rc == 0) {
-    rc = pthread_attr_setstacksize(&attr, kThreadStack);
-    auto* arg = new std::function<void()>(std::move(body));
-    if (rc == 0) rc = pthread_create(&t->handle, &attr, thread_main, arg);
-    if (rc != 0) delete arg;
-    pthread_attr_destroy(&attr);
-  }
+  auto* arg = new std::function<void()>(std::move(body));
+  const int rc = pthread_create(&t->handle, nullptr, thread_main, arg);
+  if (rc != 0) delete arg;
   t->joinable = rc == 0;
   if (rc != 0 && err) *err = std::strerror(rc);
   return rc == 0;

@@ -20,17 +20,13 @@
 
 namespace scan {
 
-// Stack of every thread a scan starts: regular expressions recurse per
-// character, so the default of a new thread is not to be relied on.
-constexpr size_t kThreadStack = size_t{8} << 20;
-
 // A thread started by start_thread; joinable until join_thread.
 struct Thread {
   pthread_t handle{};
   bool joinable = false;
 };
 
-// Starts body on a new thread with a kThreadStack stack. False, with *err set
+// Starts body on a new thread. False, with *err set
 // when given, when the system refuses (then body never runs). A standard
 // exception escaping body is logged as "Suche abgebrochen: " + its text.
 bool start_thread(Thread* t, std::function<void()> body, std::string* err);

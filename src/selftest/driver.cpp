@@ -6,10 +6,11 @@
 #include <random>
 #include <string>
 
-#include "app/con.h"
+#include "base/con.h"
 #include "base/fsops.h"
 #include "base/logger.h"
 #include "base/paths.h"
+#include "ops/plan.h"
 #include "selftest/selftest.h"
 #include "selftest/support.h"
 
@@ -105,6 +106,7 @@ int selftest() {
     check(false, std::string("Abbruch: ") + e.what());
   }
 
+  ops::shutdown();
   logger::shutdown();
   std::filesystem::remove_all(d, ec);
   int fails = failures();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/con.h"
+#include "base/con.h"
 #include "base/fsops.h"
 #include "base/sysio.h"
 #include "ops/dupes_model.h"
@@ -73,9 +73,22 @@ std::vector<renamer::Item> list_items(const std::string& folder) {
     it.dir = fsops::parent(f.path);
     it.name = f.entry.name;
     it.mtime = f.entry.mtime;
+    it.seen = fsops::identity_of(f.entry);
     items.push_back(std::move(it));
   }
   return items;
+}
+
+// A folder with its contents as the search screen would plan it.
+ops::Item tree_item(const std::string& path, const std::string& rel) {
+  ops::Item it;
+  it.path = path;
+  it.rel = rel;
+  it.is_dir = 1;
+  it.tree = 1;
+  fsops::Entry e;
+  if (fsops::stat_path(path, &e)) it.seen = fsops::identity_of(e);
+  return it;
 }
 
 renamer::Item named(const std::string& name) {
@@ -159,6 +172,8 @@ void actions(selftest_support::Context& ctx) {
   check(undo && undo->ok == 2 && file_exists(b + "/a/foto.jpg") && !file_exists(ctx.d + "/ablage/a/foto.jpg"),
         "rueckgaengig");
 
+  // Moved and moved back, the photos are no longer what the search saw.
+  m.set(std::make_shared<scan::Result>(scan::run_blocking(ctx.options, nullptr, {})), dupes::newest);
   ops::Plan plan2 = m.plan(ops::Kind::hardlink, false);
   std::vector<ops::Item> photos;
   for (const ops::Item& it : plan2.items)
@@ -188,10 +203,7 @@ void folders(selftest_support::Context& ctx) {
 
   ops::Plan del;
   del.kind = ops::Kind::remove;
-  ops::Item a;
-  a.path = f + "/A/.picasaoriginals";
-  a.is_dir = 1;
-  a.tree = 1;
+  ops::Item a = tree_item(f + "/A/.picasaoriginals", "");
   del.items = {a};
   ops::Report r1 = ops::run_blocking(del);
   check(link && r1.ok == 1 && !fsops::exists(a.path) && file_exists(f + "/draussen/bleibt.txt"),
@@ -201,11 +213,7 @@ void folders(selftest_support::Context& ctx) {
   mv.kind = ops::Kind::move;
   mv.dest = f + "/ablage";
   mv.keep_structure = 1;
-  ops::Item bi;
-  bi.path = f + "/B/.picasaoriginals";
-  bi.rel = "B/.picasaoriginals";
-  bi.is_dir = 1;
-  bi.tree = 1;
+  ops::Item bi = tree_item(f + "/B/.picasaoriginals", "B/.picasaoriginals");
   mv.items = {bi};
   ops::Report r2 = ops::run_blocking(mv);
   check(r2.ok == 1 && file_exists(f + "/ablage/B/.picasaoriginals/z.jpg") && !fsops::exists(bi.path),
@@ -358,6 +366,7 @@ void renaming(selftest_support::Context& ctx) {
     ops::Item item;
     item.path = it.path;
     item.target = fsops::join(it.dir, it.new_name);
+    item.seen = it.seen;
     plan.items.push_back(item);
   }
   ops::Report done = ops::run_blocking(plan);

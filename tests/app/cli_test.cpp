@@ -1,7 +1,14 @@
 // The command line as a user meets it: the program is run as a child and its
 // output and exit code are compared byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <chrono>
@@ -36,11 +43,15 @@ struct Outcome {
   std::string err;
 };
 
-// Runs the program with the arguments (already shell-quoted) in an isolated home.
-Outcome run(const std::string& args) {
+void isolate_once() {
   static TempDir home;
   static bool isolated = (testing_support::isolate_home(home.path()), true);
   (void)isolated;
+}
+
+// Runs the program with the arguments (already shell-quoted) in an isolated home.
+Outcome run(const std::string& args) {
+  isolate_once();
   TempDir errdir;
   std::string errfile = errdir.at("stderr");
   Outcome r;
@@ -50,6 +61,54 @@ Outcome run(const std::string& args) {
 }
 
 std::string q(const std::string& s) { return "'" + s + "'"; }
+
+// Runs the program with a pseudo-terminal in raw mode as its standard output
+// (stderr goes to /dev/null) and returns the bytes written there unchanged;
+// "" when it could not be run or did not exit with 0 within 20 s.
+std::string run_on_terminal(const std::vector<std::string>& args) {
+  isolate_once();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(PALLMOOR_BIN));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  struct termios raw{};
+  ::cfmakeraw(&raw);
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, &raw, nullptr) != 0) return "";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "";
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null < 0 || ::dup2(slave, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(126);
+    ::execv(PALLMOOR_BIN, argv.data());
+    ::_exit(127);
+  }
+  // The slave stays open here too, so nothing the program wrote is dropped
+  // when it exits; the master is drained until it has exited and is quiet.
+  std::string out;
+  int status = -1;
+  bool exited = false;
+  for (int waited_ms = 0; waited_ms < 20000;) {
+    struct pollfd p{master, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 50);
+    if (ready > 0) {
+      char buf[4096];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) out.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (exited) break;
+    waited_ms += 50;
+    exited = ::waitpid(pid, &status, WNOHANG) == pid;
+  }
+  if (!exited) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  ::close(master);
+  ::close(slave);
+  return exited && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
+}
 
 void set_mtime(const std::string& path, time_t t) {
   struct utimbuf b{t, t};
@@ -230,4 +289,39 @@ TEST(CommandLine, QorbSlowMsSlowsTheWalkDown) {
             0);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_GE(ms, 4 * 100) << out;  // four folders listed
+}
+
+// A name may hold any byte but "/" and NUL: on a terminal its control bytes
+// could set the title or forge lines, while scripts reading a pipe need it
+// exactly.
+TEST(CommandLine, ControlBytesInNamesAreMaskedOnATerminalOnly) {
+  TempDir t;
+  const std::string evil = std::string("a\x1b]0;owned\x07") + "b\nc\x7f\x01" + "d-\xc3\xa9";
+  const std::string masked = "a?]0;owned?b?c??d-\xc3\xa9";
+  write_file(t.at(evil), "same bytes");
+  write_file(t.at("plain"), "same bytes");
+  testing_support::make_dirs(t.at(evil + "-leer"));
+  struct Case {
+    const char* mode;
+    std::string want;  // the line naming the evil file
+  } cases[] = {
+      {"--list", t.at(evil) + "\n"},
+      {"--find", "   " + t.at(evil) + "\n"},
+      {"--find", "   " + t.at(evil + "-leer") + "/\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome piped = run(std::string(c.mode) + " " + q(t.path()));
+    EXPECT_EQ(piped.code, 0);
+    EXPECT_NE(piped.out.find(c.want), std::string::npos) << c.mode << ": " << piped.out;
+
+    const std::string shown = run_on_terminal({c.mode, t.path()});
+    ASSERT_FALSE(shown.empty()) << c.mode;
+    std::string want = c.want;
+    want.replace(want.find(evil), evil.size(), masked);
+    EXPECT_NE(shown.find(want), std::string::npos) << c.mode << ": " << shown;
+    for (char ch : shown) {
+      const auto b = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(b >= 0x20 ? b != 0x7f : b == '\n') << c.mode << " wrote byte " << int(b);
+    }
+  }
 }

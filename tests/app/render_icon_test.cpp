@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -120,6 +121,7 @@ TEST(RenderIcon, UnwritableFileNameFailsSilently) {
 }
 
 TEST(RenderIcon, ReadOnlyFolderFailsForAnUnprivilegedUser) {
+  SKIP_UNLESS_ROOT("to run the program as another user");
   TempDir dir;
   const std::string ro = dir.at("ro");
   testing_support::make_dirs(ro);

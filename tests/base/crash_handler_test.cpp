@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -327,6 +328,7 @@ TEST_F(CrashHandler, PlantedFilesAtTheReportPathAreNotWrittenThrough) {
        }},
   };
   for (const Case& c : cases) {
+    if (c.name == "someone else's file" && testing_support::skip_case_unless_root(c.name)) continue;
     SCOPED_TRACE(c.name);
     std::error_code ec;
     std::filesystem::remove(early(), ec);

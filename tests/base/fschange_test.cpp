@@ -4,13 +4,9 @@
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 #include <gtest/gtest.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -25,14 +21,18 @@
 #include <vector>
 
 #include "base/fsops.h"
+#include "support/root.h"
+#include "support/syscall_filter.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using fsops::Err;
 using testing_support::exists;
+using testing_support::in_child_failing;
 using testing_support::make_dirs;
 using testing_support::read_file;
+using testing_support::rename_calls;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -63,46 +63,6 @@ int wait_child(pid_t pid) {
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs body in a forked child in which the listed system calls fail with
-// err, so a change can be stopped exactly half way.
-int in_child_failing(std::vector<long> calls, int err, const std::function<int()>& body) {
-  pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-#if defined(__x86_64__)
-    const unsigned arch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-    const unsigned arch = AUDIT_ARCH_AARCH64;
-#else
-    ::_exit(124);
-#endif
-    std::vector<sock_filter> f;
-    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
-    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0));
-    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-    for (long nr : calls) {
-      f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(nr), 0, 1));
-      f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (err & SECCOMP_RET_DATA)));
-    }
-    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    sock_fprog prog{static_cast<unsigned short>(f.size()), f.data()};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0)
-      ::_exit(125);
-    ::_exit(body());
-  }
-  return wait_child(pid);
-}
-
-std::vector<long> rename_calls() {
-  std::vector<long> v = {SYS_renameat, SYS_renameat2};
-#ifdef SYS_rename
-  v.push_back(SYS_rename);
-#endif
-  return v;
 }
 
 // A folder on /dev/shm, another device than the temp folders under /tmp.
@@ -244,6 +204,7 @@ TEST(FsChange, MoveOfAFolderAcrossDevicesFailsAndLeavesNothing) {
 }
 
 TEST(FsChange, MoveOntoAFullDiskFailsWithTheSourceIntact) {
+  SKIP_UNLESS_ROOT("to mount a small tmpfs");
   TempDir src_dir;
   TempDir mount_point;
   std::string src = src_dir.at("big");
@@ -295,6 +256,7 @@ TEST(FsChange, MoveStoppedHalfWayLeavesTheFileWholeAtItsOldPlace) {
 }
 
 TEST(FsChange, MoveWithoutPermissionKeepsOneCopy) {
+  SKIP_UNLESS_ROOT("to move as another user");
   TwoDevices d;
   for (const std::string& p : {d.a.path(), d.b.path()}) ::chmod(p.c_str(), 0755);
   write_file(d.a.at("locked/f"), "content");

@@ -16,6 +16,7 @@
 #include <map>
 #include <thread>
 
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -278,17 +279,26 @@ TEST(FsopsList, FailuresMapToErrors) {
   EXPECT_FALSE(fsops::list_dir(t.at("missing"), &out, nullptr));
 
   // Permission checks never fail for root, so the listing runs as nobody.
+  SKIP_UNLESS_ROOT("to list as another user");
   ASSERT_EQ(::chmod(t.path().c_str(), 0755), 0);
   testing_support::make_dirs(t.at("closed"));
   testing_support::make_dirs(t.at("open"));
   write_file(t.at("open/f"), "1");
   ASSERT_EQ(::chmod(t.at("closed").c_str(), 0311), 0);
-  std::string closed = t.at("closed"), open = t.at("open");
+  // Names readable, entries not: a listing without them would look empty.
+  write_file(t.at("unsearchable/f"), "1");
+  ASSERT_EQ(::chmod(t.at("unsearchable").c_str(), 0644), 0);
+  std::string closed = t.at("closed"), open = t.at("open"), unsearchable = t.at("unsearchable");
   int code = testing_support::in_child_as_nobody([&] {
     std::vector<fsops::Entry> v;
     fsops::Err e = fsops::Err::ok;
     if (!fsops::list_dir(open, &v, &e) || v.size() != 1) return 100;
     if (fsops::list_dir(closed, &v, &e)) return 101;
+    if (e != fsops::Err::permission) return 102;
+    v.resize(2);
+    e = fsops::Err::ok;
+    if (fsops::list_dir(unsearchable, &v, &e)) return 103;
+    if (!v.empty()) return 104;
     return static_cast<int>(e);
   });
   EXPECT_EQ(code, static_cast<int>(fsops::Err::permission));

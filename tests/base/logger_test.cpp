@@ -1,5 +1,6 @@
-// The logger is process-wide state; ctest runs each TEST in its own process,
-// so every test starts with no file open and an empty tail.
+// The logger is process-wide state: each test starts from a reset logger
+// (no file open, no path, an empty tail) and leaves it reset, whether ctest
+// runs it alone or the whole program runs in one process.
 #include "base/logger.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,12 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+class Logger : public ::testing::Test {
+ protected:
+  void SetUp() override { logger::reset(); }
+  void TearDown() override { logger::reset(); }
+};
 
 using testing_support::read_file;
 using testing_support::TempDir;
@@ -29,7 +36,7 @@ bool is_stamp(const std::string& s) {
   return std::stoi(s.substr(0, 2)) < 24 && s[3] < '6' && s[6] < '6';
 }
 
-TEST(Logger, LinesCarryTimeLabelAndTextInTailAndFile) {
+TEST_F(Logger, LinesCarryTimeLabelAndTextInTailAndFile) {
   TempDir dir;
   logger::init(dir.path(), "Pallmoor");
   ASSERT_EQ(logger::file_path(), dir.path() + "/Pallmoor.log");
@@ -61,7 +68,7 @@ TEST(Logger, LinesCarryTimeLabelAndTextInTailAndFile) {
   }
 }
 
-TEST(Logger, FileIsTruncatedAndFlushedPerLine) {
+TEST_F(Logger, FileIsTruncatedAndFlushedPerLine) {
   TempDir dir;
   testing_support::write_file(dir.at("Pallmoor.log"), "old run\n");
   logger::init(dir.path(), "Pallmoor");
@@ -72,7 +79,7 @@ TEST(Logger, FileIsTruncatedAndFlushedPerLine) {
   EXPECT_EQ(read_file(dir.at("Pallmoor.log")).back(), '\n');
 }
 
-TEST(Logger, TailKeepsTheLast500Lines) {
+TEST_F(Logger, TailKeepsTheLast500Lines) {
   for (int i = 1; i <= 501; ++i) logger::info(std::to_string(i));
   std::vector<std::string> all = logger::tail(1000);
   ASSERT_EQ(all.size(), 500u);
@@ -85,7 +92,7 @@ TEST(Logger, TailKeepsTheLast500Lines) {
   EXPECT_EQ(last[1].substr(9), "INFO  501");
 }
 
-TEST(Logger, LinesBeforeInitStayInTheTailOnly) {
+TEST_F(Logger, LinesBeforeInitStayInTheTailOnly) {
   TempDir dir;
   EXPECT_EQ(logger::file_path(), "");
   logger::warn("frueh");
@@ -98,7 +105,7 @@ TEST(Logger, LinesBeforeInitStayInTheTailOnly) {
   EXPECT_EQ(logger::tail(10).size(), 2u);
 }
 
-TEST(Logger, LoggingWithoutInitCreatesNoFile) {
+TEST_F(Logger, LoggingWithoutInitCreatesNoFile) {
   TempDir dir;
   testing_support::isolate_home(dir.path());
   logger::info("x");
@@ -108,7 +115,7 @@ TEST(Logger, LoggingWithoutInitCreatesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.at("config/Pallmoor.log")));
 }
 
-TEST(Logger, SecondInitWhileOpenKeepsTheFirstFile) {
+TEST_F(Logger, SecondInitWhileOpenKeepsTheFirstFile) {
   TempDir a, b;
   logger::init(a.path(), "Pallmoor");
   logger::init(b.path(), "other");
@@ -118,7 +125,7 @@ TEST(Logger, SecondInitWhileOpenKeepsTheFirstFile) {
   EXPECT_FALSE(std::filesystem::exists(b.at("other.log")));
 }
 
-TEST(Logger, AfterShutdownLinesReachOnlyTheTail) {
+TEST_F(Logger, AfterShutdownLinesReachOnlyTheTail) {
   TempDir a, b;
   logger::init(a.path(), "Pallmoor");
   logger::info("eins");
@@ -137,7 +144,7 @@ TEST(Logger, AfterShutdownLinesReachOnlyTheTail) {
   EXPECT_EQ(file[0].substr(9), "INFO  drei");
 }
 
-TEST(Logger, UnopenableFileKeepsThePathAndLogsToTheTail) {
+TEST_F(Logger, UnopenableFileKeepsThePathAndLogsToTheTail) {
   TempDir dir;
   logger::init(dir.at("missing"), "Pallmoor");
   logger::info("eins");
@@ -148,7 +155,7 @@ TEST(Logger, UnopenableFileKeepsThePathAndLogsToTheTail) {
   EXPECT_EQ(logger::file_path(), dir.at("Pallmoor.log"));
 }
 
-TEST(Logger, LinesFromManyThreadsNeverInterleave) {
+TEST_F(Logger, LinesFromManyThreadsNeverInterleave) {
   TempDir dir;
   logger::init(dir.path(), "Pallmoor");
   const std::string text(200, 'x');

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/portal_dialog.h"
+
 namespace fake_platform {
 
 inline uint64_t now_ms = 0;            // what platform::ticks_ms returns
@@ -15,6 +17,14 @@ inline std::vector<std::string> opened;  // every open_uri address
 inline int quits = 0;
 inline int hides = 0;
 inline std::string parent_window;  // what platform::parent_window returns
+// The file dialog: each startFolderDialog as {title, folder}; the state the
+// next poll reports (chosen, cancelled and failed once, then idle) with its
+// paths; a forced result comes first, as the real one does.
+inline std::vector<std::vector<std::string>> folder_dialogs;
+inline platform::DialogState dialog_state = platform::DialogState::idle;
+inline std::vector<std::string> dialog_paths;
+inline std::vector<std::string> forced;
+inline bool has_forced = false;
 
 inline void reset() {
   now_ms = 0;
@@ -22,6 +32,11 @@ inline void reset() {
   opened.clear();
   quits = hides = 0;
   parent_window.clear();
+  folder_dialogs.clear();
+  dialog_state = platform::DialogState::idle;
+  dialog_paths.clear();
+  forced.clear();
+  has_forced = false;
 }
 
 }  // namespace fake_platform

@@ -2,9 +2,11 @@
 // old or its new place, and the next journal load records exactly what moved.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "ops/journal.h"
 #include "ops/ops_fixture.h"
 #include "ops/plan.h"
+#include "support/syscall_filter.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,6 +30,7 @@ using ops_fixture::names_in;
 using ops_fixture::rename_plan;
 using ops_fixture::Sandbox;
 using ops_fixture::undo_and_wait;
+using testing_support::exists;
 using testing_support::read_file;
 using testing_support::write_file;
 using Pair = std::pair<std::string, std::string>;
@@ -92,58 +96,58 @@ std::vector<Kill> kills() {
 }
 
 TEST(Crash, AMoveKilledPartWayLeavesEveryFileOnceAndTheJournalSaysWhere) {
-  for (const Kill& k : kills()) {
-    SCOPED_TRACE("kill at " + std::to_string(k.kill_at) + " / after " + std::to_string(k.delay_us) + " us");
-    Sandbox s;
-    ops::Plan p;
-    p.kind = ops::Kind::move;
-    p.dest = s.at("dest");
-    for (int i = 0; i < kFiles; ++i) {
-      write_file(s.at("src/" + name_of(i)), content_of(i));
-      fsops::Entry e;
-      fsops::stat_path(s.at("src/" + name_of(i)), &e);
-      ops::Item it;
-      it.path = s.at("src/" + name_of(i));
-      it.size = e.size;
-      it.mtime = e.mtime;
-      p.items.push_back(it);
-    }
-    run_in_child(k, k.kill_at < 0 ? 100 : 0, [&](ops::Ctx& ctx) {
-      ops::Report r;
-      ops::run_plan(p, ctx, r);
-    });
+  // Across devices a kill can also fall into a copy: the journal's next
+  // load removes part copies and finishes moves that left a file at both places.
+  for (bool across : {false, true}) {
+    for (const Kill& k : kills()) {
+      SCOPED_TRACE(std::string(across ? "across devices, " : "") + "kill at " + std::to_string(k.kill_at) +
+                   " / after " + std::to_string(k.delay_us) + " us");
+      Sandbox s;
+      testing_support::TempDir shm("/dev/shm");
+      const std::string to = across ? shm.path() : s.at("dest");
+      ops::Plan p;
+      p.kind = ops::Kind::move;
+      p.dest = to;
+      for (int i = 0; i < kFiles; ++i) {
+        write_file(s.at("src/" + name_of(i)), content_of(i));
+        p.items.push_back(ops_fixture::file_item(s.at("src/" + name_of(i))));
+      }
+      run_in_child(k, k.kill_at < 0 ? 100 : 0, [&](ops::Ctx& ctx) {
+        ops::Report r;
+        ops::run_plan(p, ctx, r);
+      });
 
-    std::set<Pair> moved;
-    std::vector<std::string> at_src = names_in(s.at("src")), at_dest = names_in(s.at("dest"));
-    std::set<std::string> src(at_src.begin(), at_src.end()), dest(at_dest.begin(), at_dest.end());
-    ASSERT_EQ(src.size() + dest.size(), static_cast<size_t>(kFiles)) << "a file is at both places or none";
-    for (int i = 0; i < kFiles; ++i) {
-      std::string n = name_of(i);
-      ASSERT_NE(src.count(n), dest.count(n)) << n;
-      std::string where = src.count(n) ? s.at("src/" + n) : s.at("dest/" + n);
-      ASSERT_EQ(read_file(where), content_of(i)) << where;
-      if (dest.count(n)) moved.emplace(s.at("src/" + n), s.at("dest/" + n));
-    }
+      ops::reload_journal();
+      std::vector<ops::Batch> j = ops::journal();
+      expect_no_crash_records(s);
+      std::set<Pair> moved;
+      std::vector<std::string> at_src = names_in(s.at("src")), at_dest = names_in(to);
+      std::set<std::string> src(at_src.begin(), at_src.end()), dest(at_dest.begin(), at_dest.end());
+      ASSERT_EQ(src.size() + dest.size(), static_cast<size_t>(kFiles)) << "a file at both places, none or a part copy";
+      for (int i = 0; i < kFiles; ++i) {
+        std::string n = name_of(i);
+        ASSERT_NE(src.count(n), dest.count(n)) << n;
+        std::string where = src.count(n) ? s.at("src/" + n) : to + "/" + n;
+        ASSERT_EQ(read_file(where), content_of(i)) << where;
+        if (dest.count(n)) moved.emplace(s.at("src/" + n), to + "/" + n);
+      }
+      if (moved.empty()) {
+        EXPECT_TRUE(j.empty());
+        continue;
+      }
+      ASSERT_EQ(j.size(), 1u);
+      EXPECT_EQ(j[0].kind, ops::Kind::move);
+      EXPECT_EQ(std::set<Pair>(j[0].pairs.begin(), j[0].pairs.end()), moved);
+      EXPECT_EQ(j[0].pairs.size(), moved.size()) << "a pair recorded twice";
 
-    ops::reload_journal();
-    std::vector<ops::Batch> j = ops::journal();
-    expect_no_crash_records(s);
-    if (moved.empty()) {
-      EXPECT_TRUE(j.empty());
-      continue;
+      std::shared_ptr<ops::Report> u = undo_and_wait(j[0].id);
+      ASSERT_TRUE(u);
+      EXPECT_EQ(u->ok, moved.size());
+      EXPECT_EQ(u->failed, 0u);
+      EXPECT_EQ(names_in(s.at("src")).size(), static_cast<size_t>(kFiles));
+      EXPECT_TRUE(names_in(to).empty());
+      for (int i = 0; i < kFiles; i += 111) EXPECT_EQ(read_file(s.at("src/" + name_of(i))), content_of(i));
     }
-    ASSERT_EQ(j.size(), 1u);
-    EXPECT_EQ(j[0].kind, ops::Kind::move);
-    EXPECT_EQ(std::set<Pair>(j[0].pairs.begin(), j[0].pairs.end()), moved);
-    EXPECT_EQ(j[0].pairs.size(), moved.size()) << "a pair recorded twice";
-
-    std::shared_ptr<ops::Report> u = undo_and_wait(j[0].id);
-    ASSERT_TRUE(u);
-    EXPECT_EQ(u->ok, moved.size());
-    EXPECT_EQ(u->failed, 0u);
-    EXPECT_EQ(names_in(s.at("src")).size(), static_cast<size_t>(kFiles));
-    EXPECT_TRUE(names_in(s.at("dest")).empty());
-    for (int i = 0; i < kFiles; i += 111) EXPECT_EQ(read_file(s.at("src/" + name_of(i))), content_of(i));
   }
 }
 
@@ -154,10 +158,7 @@ ops::Plan swap_plan(const Sandbox& s) {
   p.kind = ops::Kind::rename;
   for (int i = 0; i < kFiles; ++i) {
     write_file(s.at("d/" + name_of(i)), content_of(i));
-    ops::Item it;
-    it.path = s.at("d/" + name_of(i));
-    it.target = s.at("d/" + name_of(i ^ 1));
-    p.items.push_back(it);
+    p.items.push_back(ops_fixture::rename_item(s.at("d/" + name_of(i)), s.at("d/" + name_of(i ^ 1))));
   }
   return p;
 }
@@ -218,6 +219,115 @@ TEST(Crash, ARenameKilledPartWayGetsBackRealNamesAndTheJournalMatchesThem) {
     for (int i = 0; i < kFiles; ++i) ASSERT_EQ(read_file(s.at("d/" + name_of(i))), content_of(i)) << i;
     EXPECT_EQ(names_in(s.at("d")).size(), static_cast<size_t>(kFiles));
   }
+}
+
+// Names in dir and below it, relative, sorted ("" when dir is not there).
+std::vector<std::string> tree_names(const std::string& dir, const std::string& rel = "") {
+  std::vector<std::string> out;
+  for (const std::string& n : names_in(rel.empty() ? dir : dir + "/" + rel)) {
+    std::string r = rel.empty() ? n : rel + "/" + n;
+    out.push_back(r);
+    fsops::Entry e;
+    if (fsops::stat_path(dir + "/" + r, &e) && e.is_dir) {
+      std::vector<std::string> below = tree_names(dir, r);
+      out.insert(out.end(), below.begin(), below.end());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Crash, AMoveAcrossDevicesKilledMidCopyLeavesNoPartCopyAndIsFinishedWhereBothPlacesHoldIt) {
+  struct Case {
+    const char* what;
+    std::vector<long> kill_at;  // the first of these calls ends the run
+    bool tree;                  // a folder of three files instead of one file
+    bool source_changed;        // before the journal is read again
+    bool moved;                 // where it all is afterwards: the target, else the source
+  };
+  const Case cases[] = {
+      {"killed at the copy's sync: a part copy beside the target", {SYS_fsync}, false, false, false},
+      {"killed at removing the source: the file at both places", testing_support::unlink_calls(), false, false,
+       true},
+      {"the same, and the source changed since", testing_support::unlink_calls(), false, true, false},
+      {"a folder killed after its first file", testing_support::unlink_calls(), true, false, true},
+  };
+  auto body = [](const std::string& f) { return content_of(static_cast<int>(f.size()) * 7) + f; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox s;
+    testing_support::TempDir shm("/dev/shm");
+    const std::vector<std::string> files = c.tree ? std::vector<std::string>{"f/a", "f/b", "f/c"}
+                                                  : std::vector<std::string>{"f"};
+    for (const std::string& f : files) write_file(s.at("src/" + f), body(f));
+    ops::Plan p;
+    p.kind = ops::Kind::move;
+    p.dest = shm.path();
+    ops::Item it = ops_fixture::file_item(s.at("src/f"));
+    if (c.tree) {
+      it.is_dir = 1;
+      it.tree = 1;
+    }
+    p.items = {it};
+    ops::clear_journal();  // makes the key file, so the first removal is the move's
+    ASSERT_TRUE(testing_support::in_child_killed_at(c.kill_at, [&] { ops::run_blocking(p); }));
+    std::vector<std::string> left = tree_names(shm.path());
+    bool part_copy = std::any_of(left.begin(), left.end(),
+                                 [](const std::string& n) { return n.find(".qorb-move-") != std::string::npos; });
+    EXPECT_EQ(part_copy, c.kill_at[0] == SYS_fsync);
+    EXPECT_EQ(exists(s.at("src/f")) && exists(shm.at("f")), c.kill_at[0] != SYS_fsync);
+    if (c.source_changed) write_file(s.at("src/f"), "changed meanwhile");
+
+    ops::reload_journal();
+    expect_no_crash_records(s);
+    std::vector<std::string> at_dest = tree_names(shm.path());
+    for (const std::string& n : at_dest) EXPECT_EQ(n.find(".qorb-move-"), std::string::npos) << n;
+    std::vector<ops::Batch> j = ops::journal();
+    if (c.source_changed) {
+      // Both stay: nothing to tell which one the user wants.
+      EXPECT_EQ(read_file(s.at("src/f")), "changed meanwhile");
+      EXPECT_EQ(read_file(shm.at("f")), body("f"));
+      EXPECT_TRUE(j.empty());
+      continue;
+    }
+    for (const std::string& f : files) {
+      std::string here = (c.moved ? shm.path() : s.at("src")) + "/" + f;
+      std::string there = (c.moved ? s.at("src") : shm.path()) + "/" + f;
+      EXPECT_EQ(read_file(here), body(f)) << here;
+      EXPECT_FALSE(exists(there)) << there;
+    }
+    if (!c.moved) {
+      EXPECT_TRUE(j.empty());
+      continue;
+    }
+    EXPECT_FALSE(exists(s.at("src/f")));
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_EQ(j[0].pairs, (std::vector<Pair>{{s.at("src/f"), shm.at("f")}}));
+    std::shared_ptr<ops::Report> u = undo_and_wait(j[0].id);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->ok, 1u) << (u->problems.empty() ? "" : u->problems[0].second);
+    for (const std::string& f : files) EXPECT_EQ(read_file(s.at("src/" + f)), body(f));
+    EXPECT_TRUE(names_in(shm.path()).empty());
+  }
+}
+
+TEST(Crash, AnUndoAcrossDevicesKilledWithTheFileAtBothPlacesFinishesAtTheOldPlace) {
+  Sandbox s;
+  testing_support::TempDir shm("/dev/shm");
+  write_file(s.at("src/f"), "the file");
+  ops::Plan p;
+  p.kind = ops::Kind::move;
+  p.dest = shm.path();
+  p.items = {ops_fixture::file_item(s.at("src/f"))};
+  ops::Report r = ops::run_blocking(p);
+  ASSERT_EQ(r.ok, 1u);
+  ASSERT_TRUE(testing_support::in_child_killed_at(testing_support::unlink_calls(),
+                                                  [&] { ops_fixture::undo_here(r.batch); }));
+  EXPECT_TRUE(exists(s.at("src/f")) && exists(shm.at("f")));
+  ops::reload_journal();
+  expect_no_crash_records(s);
+  EXPECT_EQ(read_file(s.at("src/f")), "the file");
+  EXPECT_TRUE(names_in(shm.path()).empty());
 }
 
 TEST(Crash, AnUndoKilledWhileAnEntryIsParkedPutsItBackAndStaysUndoable) {

@@ -67,7 +67,8 @@ TEST(JournalStore, AKilledRunWhoseBatchCannotBeStoredKeepsItsIdAtEveryStart) {
   // A move run killed after its entry was done: its record stays behind.
   ops::RunLog log;
   ASSERT_TRUE(ops::runlog_open(&log, ops::Kind::move));
-  ops::runlog_done(&log, ops::runlog_intent(&log, s.at("orig"), s.at("moved"), "", 0, 0));
+  uint64_t n = ops::runlog_intent(&log, s.at("orig"), s.at("moved"), "", 0, 0);
+  ops::runlog_done(&log, n, ops::Placed());
   ops::runlog_close(&log, false);
   // Stores fail while a folder blocks the temporary file.
   make_dirs(s.at("config/journal.dat.tmp/x"));

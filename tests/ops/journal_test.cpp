@@ -1,10 +1,18 @@
 #include "ops/journal.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -14,6 +22,7 @@
 #include "ops/ops_fixture.h"
 #include "ops/plan.h"
 #include "store/savecrypt.h"
+#include "support/syscall_filter.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -172,12 +181,7 @@ TEST(Journal, UndoingAMoveRestoresWhatItCanAndRefusesAnOccupiedPlace) {
   p.kind = ops::Kind::move;
   p.dest = s.at("dest");
   for (const char* rel : {"one.txt", "deep/two.txt"}) {
-    fsops::Entry e;
-    fsops::stat_path(s.at("src/") + rel, &e);
-    ops::Item it;
-    it.path = s.at("src/") + rel;
-    it.size = e.size;
-    it.mtime = e.mtime;
+    ops::Item it = ops_fixture::file_item(s.at("src/") + rel);
     it.rel = rel;
     p.items.push_back(it);
   }
@@ -208,6 +212,166 @@ TEST(Journal, UndoingAMoveRestoresWhatItCanAndRefusesAnOccupiedPlace) {
   EXPECT_EQ(read_file(s.at("dest/one.txt")), "1");
   ops::reload_journal();
   EXPECT_TRUE(ops::journal()[0].undone);
+}
+
+TEST(Journal, UndoMovesBackOnlyWhatTheBatchPlaced) {
+  Sandbox s;
+  write_file(s.at("src/moved.txt"), "moved");
+  write_file(s.at("src/kept.txt"), "kept");
+  write_file(s.at("r/old"), "renamed");
+  ops::Plan p;
+  p.kind = ops::Kind::move;
+  p.dest = s.at("dest");
+  p.items = {ops_fixture::file_item(s.at("src/moved.txt")), ops_fixture::file_item(s.at("src/kept.txt"))};
+  ops::Report m = ops::run_blocking(p);
+  ASSERT_EQ(m.ok, 2u);
+  ops::Report r = ops::run_blocking(rename_plan(s, {{"r/old", "r/new"}}));
+  ASSERT_EQ(r.ok, 1u);
+  // Someone else's files under the new names now.
+  for (const char* path : {"dest/moved.txt", "r/new"}) {
+    ASSERT_EQ(::rename(s.at(path).c_str(), (s.at(path) + ".aside").c_str()), 0);
+    write_file(s.at(path), "someone else's");
+  }
+
+  for (int64_t id : {m.batch, r.batch}) {
+    std::shared_ptr<ops::Report> u = undo_and_wait(id);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->failed, 1u);
+    const std::string changed = id == m.batch ? s.at("dest/moved.txt") : s.at("r/new");
+    EXPECT_EQ(u->problems, (std::vector<std::pair<std::string, std::string>>{{changed, "err.fs_changed"}}));
+  }
+  EXPECT_EQ(read_file(s.at("src/kept.txt")), "kept");
+  EXPECT_FALSE(exists(s.at("src/moved.txt")) || exists(s.at("r/old")));
+  EXPECT_EQ(read_file(s.at("dest/moved.txt")), "someone else's");
+  EXPECT_EQ(read_file(s.at("r/new")), "someone else's");
+}
+
+TEST(Journal, ABatchReadBackFromTheFileIsUndoneByPathAlone) {
+  // The file keeps its layout, so what a batch placed is known only in the
+  // process that ran it.
+  Sandbox s;
+  write_file(s.at("a"), "A");
+  ops::Report r = ops::run_blocking(rename_plan(s, {{"a", "b"}}));
+  ASSERT_EQ(ops::journal()[0].placed.size(), 1u);
+  ops::reload_journal();
+  ASSERT_TRUE(ops::journal()[0].placed.empty());
+  std::shared_ptr<ops::Report> u = undo_and_wait(r.batch);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->ok, 1u);
+  EXPECT_EQ(read_file(s.at("a")), "A");
+}
+
+// Exit codes of the children below name the first expectation that failed.
+std::string problem_list(const ops::Report& r) {
+  std::string out;
+  for (const auto& [path, text] : r.problems) out += path + " : " + text + "\n";
+  return out;
+}
+
+TEST(Journal, ARunWhoseRecordCannotBeWrittenTouchesNothing) {
+  Sandbox s;
+  write_file(s.at("a"), "A");
+  write_file(s.at("m"), "M");
+  ops::clear_journal();  // the key file exists; only the record is new
+  for (ops::Kind kind : {ops::Kind::rename, ops::Kind::move}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    int rc = testing_support::in_child_failing({SYS_write, SYS_writev, SYS_pwrite64}, ENOSPC, [&]() -> int {
+      ops::Plan p = kind == ops::Kind::rename ? rename_plan(s, {{"a", "b"}}) : ops::Plan();
+      if (kind == ops::Kind::move) {
+        p.kind = kind;
+        p.dest = s.at("dest");
+        p.items = {ops_fixture::file_item(s.at("m"))};
+      }
+      ops::Report r = ops::run_blocking(p);
+      std::fprintf(stderr, "%s", problem_list(r).c_str());
+      if (r.ok != 0 || r.failed != 1 || r.batch != 0) return 10;
+      if (r.problems.size() != 1 || r.problems[0].first.find("/config/journal.run-") == std::string::npos) return 11;
+      if (r.problems[0].second != "err.fs_nospace|" + std::string(std::strerror(ENOSPC))) return 12;
+      return 0;
+    });
+    EXPECT_EQ(rc, 0);
+  }
+  EXPECT_EQ(read_file(s.at("a")), "A");
+  EXPECT_EQ(read_file(s.at("m")), "M");
+  EXPECT_FALSE(exists(s.at("b")) || exists(s.at("dest/m")));
+  EXPECT_EQ(names_in(s.at("config")), (std::vector<std::string>{"journal.dat", "key.bin"}));
+
+  // An undo that cannot record its moves back does none and stays possible.
+  ops::Plan p;
+  p.kind = ops::Kind::move;
+  p.dest = s.at("dest");
+  p.items = {ops_fixture::file_item(s.at("m"))};
+  int64_t id = ops::run_blocking(p).batch;
+  ASSERT_GT(id, 0);
+  int rc = testing_support::in_child_failing({SYS_write, SYS_writev, SYS_pwrite64}, ENOSPC, [&]() -> int {
+    ops::Report u = ops_fixture::undo_here(id);
+    if (u.ok != 0 || u.failed != 1 || u.problems.size() != 1) return 20;
+    if (u.problems[0].first.find("/config/journal.run-") == std::string::npos) return 21;
+    return ops::journal()[0].undone ? 22 : 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(read_file(s.at("dest/m")), "M");
+  std::shared_ptr<ops::Report> u = undo_and_wait(id);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->ok, 1u);
+  EXPECT_EQ(read_file(s.at("m")), "M");
+}
+
+TEST(Journal, AFullConfigurationDiskStopsTheMoveAtTheFirstUnwrittenIntentAndNothingIsLost) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  Sandbox s;
+  constexpr int kFiles = 60;
+  ops::Plan p;
+  p.kind = ops::Kind::move;
+  p.dest = s.at("dest");
+  for (int i = 0; i < kFiles; ++i) {
+    write_file(s.at("src/file" + std::to_string(i)), std::to_string(i));
+    p.items.push_back(ops_fixture::file_item(s.at("src/file" + std::to_string(i))));
+  }
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A private mount namespace, so the small tmpfs is seen by nobody else.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", s.at("config").c_str(), "tmpfs", 0, "size=256k") != 0)
+      ::_exit(30);
+    ops::clear_journal();
+    // Fill it page by page, then free one page: the record gets a few intents.
+    int pages = 0;
+    for (;; ++pages) {
+      int fd = ::open(s.at("config/fill" + std::to_string(pages)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      std::string page(4096, 'x');
+      bool full = fd < 0 || ::write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size());
+      if (fd >= 0) ::close(fd);
+      if (full) break;
+    }
+    ::unlink(s.at("config/fill" + std::to_string(pages)).c_str());
+    ::unlink(s.at("config/fill0").c_str());
+
+    ops::Report r = ops::run_blocking(p);
+    std::fprintf(stderr, "ok %llu\n%s", static_cast<unsigned long long>(r.ok), problem_list(r).c_str());
+    if (r.ok == 0 || r.ok >= static_cast<uint64_t>(kFiles) || r.failed != 1 || r.batch == 0) ::_exit(40);
+    if (r.problems.size() != 2 || r.problems[0].second != "err.fs_nospace|" + std::string(std::strerror(ENOSPC)) ||
+        r.problems[0].first.find("/config/journal.run-") == std::string::npos)
+      ::_exit(41);
+    if (r.problems[1] != std::make_pair(s.at("config/journal.dat"), std::string("err.fs_other"))) ::_exit(42);
+    // Every file once: moved, or untouched where it was.
+    if (names_in(s.at("dest")).size() != r.ok || names_in(s.at("src")).size() != kFiles - r.ok) ::_exit(43);
+
+    // With room again, the next start finds the batch in the kept record.
+    for (int i = 1; i < pages; ++i) ::unlink(s.at("config/fill" + std::to_string(i)).c_str());
+    ops::reload_journal();
+    std::vector<ops::Batch> j = ops::journal();
+    if (j.size() != 1 || j[0].pairs.size() != r.ok) ::_exit(44);
+    for (const std::string& n : names_in(s.at("config")))
+      if (n.find("journal.run-") != std::string::npos) ::_exit(45);
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Journal, UndoingASwapParksOneNameUnderTheUndoPrefix) {
@@ -242,13 +406,7 @@ TEST(Journal, AStoppedUndoIsStillMarkedUndone) {
   write_file(s.at("x"), "x");
   ops::Report r = ops::run_blocking(rename_plan(s, {{"x", "y"}}));
   ASSERT_EQ(r.ok, 1u);
-  std::atomic<bool> stop{true};
-  std::atomic<uint64_t> done{0};
-  ops::Ctx ctx;
-  ctx.cancel = &stop;
-  ctx.done = &done;
-  ops::Report u;
-  ops::run_undo(r.batch, ctx, u);
+  ops::Report u = ops_fixture::undo_here(r.batch, true);
   EXPECT_TRUE(u.cancelled);
   EXPECT_EQ(u.ok + u.failed, 0u);
   EXPECT_EQ(read_file(s.at("y")), "x");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -116,6 +117,7 @@ TEST(Problems, TreesDeeperThan256LevelsAreRefused) {
 }
 
 TEST(Problems, DeleteTreeNamesTheFolderItCannotList) {
+  SKIP_UNLESS_ROOT("to delete as another user");
   TempDir t;
   ::chmod(t.path().c_str(), 0755);
   write_file(t.at("root/open/f"), "x");

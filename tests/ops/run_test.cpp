@@ -7,18 +7,25 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/fsops.h"
+#include "ops/dupes_model.h"
 #include "ops/journal.h"
 #include "ops/ops_fixture.h"
 #include "ops/plan.h"
+#include "search/job.h"
+#include "search/scan.h"
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using ops_fixture::file_item;
 using ops_fixture::names_in;
+using ops_fixture::rename_item;
 using ops_fixture::Sandbox;
 using testing_support::exists;
 using testing_support::in_child_as_nobody;
@@ -33,22 +40,10 @@ struct stat lstat_of(const std::string& p) {
   return st;
 }
 
-// A file item as a search would have found it just now.
-ops::Item file_item(const std::string& path, const std::string& keep = "") {
-  fsops::Entry e;
-  EXPECT_TRUE(fsops::stat_path(path, &e)) << path;
-  ops::Item it;
-  it.path = path;
-  it.size = e.size;
-  it.mtime = e.mtime;
-  it.keep = keep;
-  it.rel = fsops::base(path);
-  return it;
-}
-
 ops::Item dir_item(const std::string& path, bool tree) {
   ops::Item it;
   it.path = path;
+  it.seen = ops_fixture::seen_now(path);
   it.is_dir = 1;
   it.tree = tree ? 1 : 0;
   it.rel = fsops::base(path);
@@ -107,8 +102,7 @@ TEST(RunPlan, AFileChangedOrGoneSincePlanningIsSkippedAndLeftAlone) {
        "keep", "err.keep_missing"},
       {"kept copy is the item", [](Sandbox&) {}, "dup", "err.keep_missing"},
       {"kept copy is the item through a linked folder", [](Sandbox&) {}, "linked/dup", "err.keep_missing"},
-      {"kept copy is another hard link of the item",
-       [](Sandbox& s) { ASSERT_EQ(::link(s.at("dup").c_str(), s.at("hard").c_str()), 0); }, "hard", ""},
+      {"kept copy is another hard link of the item", [](Sandbox&) {}, "hard", ""},
   };
   for (ops::Kind kind : {ops::Kind::remove, ops::Kind::move, ops::Kind::hardlink}) {
     for (const Case& c : cases) {
@@ -117,6 +111,7 @@ TEST(RunPlan, AFileChangedOrGoneSincePlanningIsSkippedAndLeftAlone) {
       write_file(s.at("keep"), "same bytes");
       write_file(s.at("dup"), "same bytes");
       ASSERT_EQ(::symlink(s.t.path().c_str(), s.at("linked").c_str()), 0);
+      ASSERT_EQ(::link(s.at("dup").c_str(), s.at("hard").c_str()), 0);
       ops::Plan p = plan_of(kind, {file_item(s.at("dup"), s.at(c.keep))}, s.at("dest"));
       c.change(s);
       std::string before = exists(s.at("dup")) ? read_file(s.at("dup")) : "";
@@ -142,6 +137,123 @@ TEST(RunPlan, AFileChangedOrGoneSincePlanningIsSkippedAndLeftAlone) {
       EXPECT_EQ(r.batch, 0);
     }
   }
+}
+
+// The duplicates of one search, as the selection model plans them: keep.jpg
+// is the newest and stays, a.jpg and b.jpg are marked.
+struct DupeTree {
+  Sandbox s;
+  std::shared_ptr<scan::Result> result;
+  dupes::Model model;
+  DupeTree() {
+    write_file(s.at("tree/a.jpg"), "same photo bytes");
+    write_file(s.at("tree/b.jpg"), "same photo bytes");
+    write_file(s.at("tree/keep.jpg"), "same photo bytes");
+    set_mtime(s.at("tree/a.jpg"), 1600000000);
+    set_mtime(s.at("tree/b.jpg"), 1600000000);
+    set_mtime(s.at("tree/keep.jpg"), 1700000000);
+    scan::Options o;
+    o.roots = {s.at("tree")};
+    o.mode = 0;
+    o.recursive = 1;
+    o.threads = 0;
+    result = std::make_shared<scan::Result>(scan::run_blocking(o, nullptr, {}));
+    model.set(result, dupes::newest);
+    // Status times move in clock ticks: a change right after the search must
+    // land in a later one to be seen.
+    ::usleep(30000);
+  }
+};
+
+// Rewrites path with bytes and gives it back its modification time: only
+// the status time (and with a new inode the inode) tells.
+void rewrite_keeping_time(const std::string& path, const std::string& bytes, bool new_inode) {
+  struct stat before = lstat_of(path);
+  std::string target = new_inode ? path + ".new" : path;
+  write_file(target, bytes);
+  if (new_inode) {
+    ASSERT_EQ(::rename(target.c_str(), path.c_str()), 0);
+  }
+  struct timespec t[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW), 0);
+  if (new_inode) {
+    ASSERT_NE(lstat_of(path).st_ino, before.st_ino);
+  }
+}
+
+TEST(RunPlan, ADuplicateIsActedOnOnlyWhileItAndItsKeptCopyAreWhatTheSearchSaw) {
+  struct Case {
+    const char* what;
+    std::function<void(const DupeTree&)> change;  // after planning
+    const char* problem;  // for a.jpg; "" when it is acted on
+  };
+  const Case cases[] = {
+      {"nothing changed", [](const DupeTree&) {}, ""},
+      {"keeper rewritten", [](const DupeTree& d) { write_file(d.s.at("tree/keep.jpg"), "other photo bytes"); },
+       "err.keep_missing"},
+      {"keeper rewritten, time restored",
+       [](const DupeTree& d) { rewrite_keeping_time(d.s.at("tree/keep.jpg"), "SAME PHOTO BYTES", false); },
+       "err.keep_missing"},
+      {"keeper truncated", [](const DupeTree& d) { ASSERT_EQ(::truncate(d.s.at("tree/keep.jpg").c_str(), 0), 0); },
+       "err.keep_missing"},
+      {"keeper replaced by a new inode",
+       [](const DupeTree& d) { rewrite_keeping_time(d.s.at("tree/keep.jpg"), "same photo bytes", true); },
+       "err.keep_missing"},
+      {"item replaced by a new inode of equal size and time",
+       [](const DupeTree& d) { rewrite_keeping_time(d.s.at("tree/a.jpg"), "SAME PHOTO BYTES", true); },
+       "err.fs_changed"},
+      {"item rewritten in place, time restored",
+       [](const DupeTree& d) { rewrite_keeping_time(d.s.at("tree/a.jpg"), "SAME PHOTO BYTES", false); },
+       "err.fs_changed"},
+  };
+  for (ops::Kind kind : {ops::Kind::remove, ops::Kind::move, ops::Kind::hardlink}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", kind " + std::to_string(static_cast<int>(kind)));
+      DupeTree d;
+      ops::Plan p = d.model.plan(kind, false);
+      p.dest = d.s.at("dest");
+      ASSERT_EQ(p.items.size(), 2u);
+      ASSERT_EQ(p.items[0].path, d.s.at("tree/a.jpg"));
+      c.change(d);
+      std::string a_before = read_file(d.s.at("tree/a.jpg"));
+      ops::Report r = ops::run_blocking(p);
+      bool keeper_changed = std::string(c.problem) == "err.keep_missing";
+      bool acted = *c.problem == 0;
+      // b.jpg shares the keeper, so it goes wherever a keeper change stops a.jpg.
+      EXPECT_EQ(r.ok, acted ? 2u : keeper_changed ? 0u : 1u);
+      EXPECT_EQ(r.skipped, acted ? 0u : keeper_changed ? 2u : 1u);
+      EXPECT_EQ(r.failed, 0u);
+      if (acted) continue;
+      if (r.problems.empty()) {
+        ADD_FAILURE() << "no problem listed";
+        continue;
+      }
+      EXPECT_EQ(r.problems[0], std::make_pair(d.s.at("tree/a.jpg"), std::string(c.problem)));
+      EXPECT_EQ(read_file(d.s.at("tree/a.jpg")), a_before);
+      EXPECT_NE(lstat_of(d.s.at("tree/a.jpg")).st_ino, lstat_of(d.s.at("tree/keep.jpg")).st_ino);
+    }
+  }
+}
+
+TEST(RunPlan, LinkingSeveralDuplicatesToOneKeeperIsNotTakenForAChangeOfIt) {
+  // Every link adds a name to the kept file and so moves its status time.
+  DupeTree d;
+  ops::Report r = ops::run_blocking(d.model.plan(ops::Kind::hardlink, false));
+  EXPECT_EQ(r.ok, 2u) << problem_of(r);
+  EXPECT_EQ(lstat_of(d.s.at("tree/keep.jpg")).st_nlink, 3u);
+
+  // Two names of one file in one plan: removing the first changes the
+  // second's status time only.
+  Sandbox s;
+  write_file(s.at("one"), "x");
+  ASSERT_EQ(::link(s.at("one").c_str(), s.at("two").c_str()), 0);
+  ops::Report del = ops::run_blocking(plan_of(ops::Kind::remove, {file_item(s.at("one")), file_item(s.at("two"))}));
+  EXPECT_EQ(del.ok, 2u) << problem_of(del);
+  write_file(s.at("p"), "y");
+  ASSERT_EQ(::link(s.at("p").c_str(), s.at("q").c_str()), 0);
+  ops::Report ren = ops::run_blocking(
+      plan_of(ops::Kind::rename, {rename_item(s.at("p"), s.at("p2")), rename_item(s.at("q"), s.at("q2"))}));
+  EXPECT_EQ(ren.ok, 2u) << problem_of(ren);
 }
 
 TEST(RunPlan, FolderItemsAreRecheckedForWhatTheyHold) {
@@ -341,6 +453,7 @@ TEST(RunPlan, MoveWhoseFolderCannotBeMadeFailsNamingTheFolder) {
 }
 
 TEST(RunPlan, PermissionDeniedFailsTheItemAndTouchesNothing) {
+  SKIP_UNLESS_ROOT("to run the plan as another user");
   Sandbox s;
   ::chmod(s.t.path().c_str(), 0755);
   write_file(s.at("root/locked.txt"), "root's");
@@ -419,11 +532,7 @@ TEST(RunPlan, RenameSwapsChainsAndRenamesFilesBeforeTheirFolders) {
   write_file(s.at("keepme"), "K");
   write_file(s.at("taken"), "T");
   auto ren = [&](const char* from, const char* to, bool dir = false) {
-    ops::Item it;
-    it.path = s.at(from);
-    it.target = s.at(to);
-    it.is_dir = dir ? 1 : 0;
-    return it;
+    return rename_item(s.at(from), s.at(to), dir);
   };
   // The folder comes first in the plan but goes last.
   ops::Plan p = plan_of(ops::Kind::rename, {ren("p", "q", true), ren("a", "b"), ren("b", "a"), ren("x", "y"),
@@ -467,16 +576,37 @@ TEST(RunPlan, RenameSwapsChainsAndRenamesFilesBeforeTheirFolders) {
   EXPECT_TRUE(ops::journal()[0].undone);
 }
 
+TEST(RunPlan, ARenameActsOnlyOnWhatItsPreviewSaw) {
+  Sandbox s;
+  write_file(s.at("same.txt"), "s");
+  write_file(s.at("swapped.txt"), "preview saw this");
+  make_dirs(s.at("folder"));
+  ops::Plan p = plan_of(ops::Kind::rename, {rename_item(s.at("same.txt"), s.at("same2.txt")),
+                                            rename_item(s.at("swapped.txt"), s.at("swapped2.txt")),
+                                            rename_item(s.at("folder"), s.at("folder2"), true)});
+  // Another file and another folder under the names since the preview.
+  ASSERT_EQ(::rename(s.at("swapped.txt").c_str(), s.at("aside.txt").c_str()), 0);
+  write_file(s.at("swapped.txt"), "someone else's");
+  ASSERT_EQ(::rename(s.at("folder").c_str(), s.at("aside").c_str()), 0);
+  make_dirs(s.at("folder"));
+  ops::Report r = ops::run_blocking(p);
+  EXPECT_EQ(r.ok, 1u);
+  EXPECT_EQ(r.skipped, 2u);
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(std::vector<P>(r.problems.begin(), r.problems.end()),
+            (std::vector<P>{{s.at("swapped.txt"), "err.fs_changed"}, {s.at("folder"), "err.fs_changed"}}));
+  EXPECT_EQ(read_file(s.at("swapped.txt")), "someone else's");
+  EXPECT_TRUE(exists(s.at("folder")) && exists(s.at("same2.txt")));
+  EXPECT_FALSE(exists(s.at("swapped2.txt")) || exists(s.at("folder2")));
+}
+
 TEST(RunPlan, AStopDuringParkingStillGivesEveryParkedEntryItsNewName) {
   Sandbox s;
   ops::Plan p;
   p.kind = ops::Kind::rename;
   for (int i = 0; i < 10; ++i) {
     write_file(s.at("f" + std::to_string(i)), std::to_string(i));
-    ops::Item it;
-    it.path = s.at("f" + std::to_string(i));
-    it.target = s.at("g" + std::to_string(i));
-    p.items.push_back(it);
+    p.items.push_back(rename_item(s.at("f" + std::to_string(i)), s.at("g" + std::to_string(i))));
   }
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> done{0};

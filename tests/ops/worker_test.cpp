@@ -125,6 +125,33 @@ TEST(Worker, AReportIsTakenOnceAndDroppedByTheNextLaunch) {
   EXPECT_FALSE(ops::take_report());
 }
 
+TEST(Worker, ShutdownStopsAPausedRunPublishesItsReportAndRefusesNewRuns) {
+  Sandbox s;
+  {
+    // The child must not inherit a thread handle of this process.
+    std::lock_guard<std::mutex> lock(ops::g_m);
+    if (ops::g_thread.joinable()) ops::g_thread.join();
+  }
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!ops::launch(1000, slow_items(1000, 2))) ::_exit(10);
+    ops::set_paused(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ops::shutdown();
+    if (ops::running() || ops::paused()) ::_exit(11);
+    std::shared_ptr<ops::Report> r = ops::take_report();
+    if (!r || !r->cancelled || r->ok >= 1000) ::_exit(12);
+    if (ops::launch(1, slow_items(1, 0)) || ops::start(ops::Plan())) ::_exit(13);
+    ops::shutdown();  // a second call finds nothing to do
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(Worker, ProgramExitWaitsForTheItemInHandAndStopsThere) {
   Sandbox s;
   {

@@ -14,6 +14,7 @@
 #include "base/logger.h"
 #include "search/digest.h"
 #include "search/job.h"
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -427,6 +428,7 @@ TEST(Duplicates, ListModeKeepsHitsAndEmptyFoldersAreSorted) {
 }
 
 TEST(Duplicates, UnreadableMemberLeavesItsGroupAndIsNamed) {
+  SKIP_UNLESS_ROOT("to scan as another user");
   ts::TempDir tmp;
   ::chmod(tmp.path().c_str(), 0755);
   std::string data = blob(200000, 9);

@@ -212,6 +212,24 @@ TEST(Job, CancellingAPausedJobEndsIt) {
   EXPECT_EQ(r->seconds, 0.0);
 }
 
+// The race is only a few instructions wide, so many short runs are tried;
+// once the run has ended no pause may be left standing.
+TEST(Job, APauseArrivingAsTheRunEndsDoesNotOutliveIt) {
+  ts::TempDir tmp;
+  scan::Job job;
+  for (int run = 0; run < 300; ++run) {
+    ASSERT_TRUE(job.start(dupes_in(tmp.path())));
+    // Each pause is lifted again while the run goes on; the last one may
+    // have come just as it ended.
+    while (job.running()) {
+      job.set_paused(true);
+      if (job.running()) job.set_paused(false);
+    }
+    job.join();
+    ASSERT_FALSE(job.paused()) << "run " << run;
+  }
+}
+
 TEST(Job, DestructorCancelsAndJoins) {
   SLOWED_BY(200);
   ts::TempDir tmp;

@@ -253,24 +253,14 @@ TEST(Pool, SideWorkRunsOnIdleThreadsAndIsDrained) {
   EXPECT_GT(elsewhere.load(), 0);
 }
 
-TEST(Thread, StartsWithAnEightMebibyteStackAndLogsEscapingExceptions) {
-  size_t stack = 0;
+TEST(Thread, RunsAndLogsEscapingExceptions) {
+  bool ran = false;
   scan::Thread t;
-  ASSERT_TRUE(scan::start_thread(
-      &t,
-      [&] {
-        pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-          pthread_attr_getstacksize(&attr, &stack);
-          pthread_attr_destroy(&attr);
-        }
-      },
-      nullptr));
+  ASSERT_TRUE(scan::start_thread(&t, [&] { ran = true; }, nullptr));
   EXPECT_TRUE(t.joinable);
   scan::join_thread(&t);
   EXPECT_FALSE(t.joinable);
-  EXPECT_GE(stack, scan::kThreadStack);
-  EXPECT_GE(scan::kThreadStack, size_t{8} << 20);
+  EXPECT_TRUE(ran);
 
   scan::Thread bad;
   ASSERT_TRUE(scan::start_thread(&bad, [] { throw std::runtime_error("zu wenig Speicher"); }, nullptr));

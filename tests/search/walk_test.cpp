@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -337,22 +338,25 @@ TEST(Walk, OnlyTheTopmostEmptyFoldersAreReported) {
 }
 
 TEST(Walk, UnreadableFoldersAreCountedAndNamed) {
+  SKIP_UNLESS_ROOT("to walk as another user");
   Tree t;
   t.file("open/a.txt");
   t.file("closed/b.txt");
   t.dir("p/closed");
+  t.file("listable/c.txt");  // its names can be read, its entries not stat-ed
   ASSERT_EQ(::chmod(t.td.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(t.root().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(t.at("open").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(t.at("p").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(t.at("closed").c_str(), 0), 0);
   ASSERT_EQ(::chmod(t.at("p/closed").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(t.at("listable").c_str(), 0644), 0);
   const std::string root = t.root();
   const int rc = testing_support::in_child_as_nobody([&] {
     auto r = walk(dupe_mode({root}));
     if (rels(r->hits) != Strings{"open/a.txt"}) return 1;
-    if (r->result.unreadable != 2 || scan::snapshot(r->shared).errors != 2) return 2;
-    if (r->result.unreadable_paths != Strings{root + "/closed", root + "/p/closed"}) return 3;
+    if (r->result.unreadable != 3 || scan::snapshot(r->shared).errors != 3) return 2;
+    if (r->result.unreadable_paths != Strings{root + "/closed", root + "/listable", root + "/p/closed"}) return 3;
     if (!r->result.empty_dirs.empty()) return 4;  // an unreadable folder is not empty
     if (r->result.dirs != 3) return 5;
     return 0;

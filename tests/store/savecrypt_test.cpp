@@ -19,6 +19,7 @@
 
 #include "base/logger.h"
 #include "base/paths.h"
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -281,7 +282,7 @@ TEST(Store, StaleTmpIsRemovedNotWrittenThrough) {
 }
 
 TEST(Store, UnwritableFolderLogsTheTmpPath) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
+  SKIP_UNLESS_ROOT("to store as another user");
   Store s;
   ::chmod(s.tmp.path().c_str(), 0755);
   ::chmod((s.tmp.path() + "/config").c_str(), 0755);

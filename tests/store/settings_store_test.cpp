@@ -11,6 +11,7 @@
 #include "base/logger.h"
 #include "base/paths.h"
 #include "store/savecrypt.h"
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -160,7 +161,7 @@ TEST(SettingsStore, AnEarlierSetAsideFileIsNeverReplaced) {
 }
 
 TEST(SettingsStore, AFileThatCannotBeOpenedIsSetAsideNotOverwritten) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
+  SKIP_UNLESS_ROOT("to load as another user");
   Config c;
   ASSERT_TRUE(settings::save(with_mode(4)));
   const std::string sealed = ts::read_file(c.file);

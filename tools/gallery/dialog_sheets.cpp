@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "fakes/platform_fake.h"
+#include "gfx/gfx.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/field.h"
+#include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
 #include "ui/core/number_date.h"
 #include "ui/core/text_format.h"
@@ -99,4 +102,17 @@ void sheet_problems(float, float) {
   show_problems(std::string(i18n::T("act.move")) + " \xe2\x80\x94 " + i18n::T("report.problems"), problems);
   problems_wheel(-3);
   over(draw_problems);
+}
+
+// The type-a-path dialog as a failed chooser opens it, in its second
+// painting: the first gives the field its focus.
+void sheet_path(float, float) {
+  pick_folder("/home/anna/Dokumente/Fotos 2024", nullptr);
+  fake_platform::dialog_state = platform::DialogState::failed;
+  folder_frame();
+  for (int pass = 0; pass < 2; ++pass) {
+    gfx::clear(theme::colors()[0]);
+    values();
+    over(draw_common_overlay);
+  }
 }

@@ -6,3 +6,4 @@ void sheet_message(float W, float H);
 void sheet_confirm(float W, float H);
 void sheet_popup(float W, float H);
 void sheet_problems(float W, float H);
+void sheet_path(float W, float H);

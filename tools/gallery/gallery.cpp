@@ -251,7 +251,8 @@ int main(int argc, char** argv) {
     struct Sheet { const char* name; void (*paint)(float, float); };
     for (const Sheet& sh : {Sheet{"core", sheet_core}, Sheet{"widgets", sheet_widgets}, Sheet{"values", sheet_values},
                             Sheet{"message", sheet_message}, Sheet{"confirm", sheet_confirm},
-                            Sheet{"popup", sheet_popup}, Sheet{"problems", sheet_problems}}) {
+                            Sheet{"popup", sheet_popup}, Sheet{"problems", sheet_problems},
+                            Sheet{"path", sheet_path}}) {
       const char* name = sh.name;
       auto sheet = sh.paint;
       const std::string path = std::string(argv[1]) + "/" + name + "-" + v.name + ".png";

@@ -12,12 +12,19 @@ inline std::function<void(const std::string&)> g_folder_done;  // latest request
 inline bool g_folder_pending = false;
 inline std::string g_path_text;  // the type-a-path field
 
-// Replaces any pending request; done runs later with the chosen folder
-// (never on cancel).
+// Asks for a folder, starting at start (the home folder when empty): drops
+// the text focus and replaces the callback of any earlier request; done runs
+// later from folder_frame or the type-a-path dialog with the chosen folder,
+// never on cancel. A non-empty QORB_FOLDER answers at once without a dialog
+// (and says so in the log). While a chooser is open no second one starts:
+// its answer goes to the newest callback.
 void pick_folder(const std::string& start, std::function<void(const std::string&)> done);
-// Polls the chooser; true while a request is still pending.
+// Once per frame: polls the chooser; on failure opens the type-a-path dialog
+// with start in its field. True while a request is still pending.
 bool folder_frame();
-// The type-a-path dialog (overlay 8).
+// The type-a-path dialog (overlay 8): a prompt, the field "path.field" bound
+// to g_path_text (focused and selected at its first painting) and "path.ok",
+// which delivers the text without trailing '/' ("/" stays) unless it is empty.
 void draw_path();
 // The toolkit's own overlays by g_ov: message, confirm, path, problems.
 void draw_common_overlay();

@@ -8,6 +8,7 @@ void reset() {
   reset_edit_buffers();
   reset_scrollbars();
   reset_dialogs();
+  reset_folder_pick();
 }
 
 }  // namespace ui::core

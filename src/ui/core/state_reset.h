@@ -17,5 +17,7 @@ void reset_edit_buffers();
 void reset_dialogs();
 // Empties the three scrollbar lists and ends a drag (scroll.cpp).
 void reset_scrollbars();
+// Forgets the folder request: callback, pending flag, typed path (folder_pick.cpp).
+void reset_folder_pick();
 
 }  // namespace ui::core

@@ -10,8 +10,7 @@
 #include <string>
 #include <thread>
 
-#include <sys/stat.h>
-
+#include "base/fsops.h"
 #include "base/logger.h"
 #include "ops/plan.h"
 #include "support/temp_dir.h"
@@ -70,10 +69,11 @@ TEST_F(ActionCardTest, ProblemsOpenOnlyTheProblemsOverlayAndTheFollowUpRunsFirst
   plan.kind = ops::Kind::remove;
   ops::Item a;
   a.path = dir.at("a.txt");
-  a.size = 5;
-  struct stat st;
-  ASSERT_EQ(::stat(a.path.c_str(), &st), 0);
-  a.mtime = st.st_mtime;
+  fsops::Entry e;
+  ASSERT_TRUE(fsops::file_identity(a.path, &e));
+  a.size = e.size;
+  a.mtime = e.mtime;
+  a.seen = fsops::identity_of(e);
   ops::Item gone = a;
   gone.path = dir.at("gone.txt");
   plan.items = {a, gone};

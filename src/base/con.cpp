@@ -1,4 +1,6 @@
-#include "app/con.h"
+#include "base/con.h"
+
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -27,6 +29,17 @@ void printf(const char* format, ...) {
   std::vsnprintf(out.data(), out.size() + 1, format, args);
   va_end(args);
   print(out);
+}
+
+bool stdout_is_terminal() { return ::isatty(1) == 1; }
+
+std::string terminal_safe(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) c = '?';
+  }
+  return out;
 }
 
 }  // namespace con

@@ -1,0 +1,35 @@
+// Finishing a move that a killed run had begun. A cross-device move copies
+// to a temporary name beside its target, renames the copy into place and
+// only then removes the source; a kill can leave a part copy under the
+// temporary name, or the entry whole at both places. A folder moved across
+// devices is rebuilt entry by entry, so a kill leaves it split between the
+// two places.
+//
+// Runs while the journal is settled (under g_jm); calls only fsops and the
+// tree helpers. Logs what it has to leave.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ops {
+
+// What the killed run knew of the entry: its source, its target (free when
+// the run chose it), the source's device and inode (0 when not known), and
+// the process id whose temporary copies are to go.
+struct BegunMove {
+  std::string from;
+  std::string to;
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+  long pid = 0;
+};
+
+// Removes the run's temporary copies beside the target (only while the entry
+// still stands at one of its places) and finishes the move where both places
+// hold it: equal bytes, the source goes; different bytes, both stay and the
+// log says so. True when the entry now stands at its target only (the move
+// happened); false when it stands at its source or both stay.
+bool finish_move(const BegunMove& move);
+
+}  // namespace ops
