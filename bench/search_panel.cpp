@@ -1,8 +1,8 @@
 // Repaints of the search panel at 1280x720 with 20 condition cards, as the
 // frame paints the base layer: clear the regions, the background, the panel.
 // Between repaints the pointer moves over the panel (hover changes), so
-// every repaint is a real one. Prints mean, 95th percentile and worst time,
-// and the compiles of the condition list the repaints caused.
+// every repaint is a real one. Prints mean, 95th percentile and worst time at
+// device scale 1 and 2, and the compiles of the condition list the repaints caused.
 // Usage: bench_search_panel [--frames N] [--png DIR]  (DIR: light, dark and
 // right-to-left pictures of the panel with the demo cards)
 #include <cairo.h>
@@ -117,30 +117,33 @@ int main(int argc, char** argv) {
   i18n::set_language("en");
   twenty_cards(s);
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
-  cairo_t* cr = cairo_create(surface);
-  gfx::set_context(cr);
-  paint_base();
-  const uint64_t compiles_before = ui::core::search::compile_count();
-  std::vector<double> ms;
-  for (int f = 0; f < frames; ++f) {
-    ui::core::g_mx = kPanel.x + 40 + (f * 37) % 300;
-    ui::core::g_my = kPanel.y + 20 + (f * 53) % 560;
-    ui::core::set_hover_from_mouse();
-    const auto t0 = std::chrono::steady_clock::now();
+  for (const int scale : {1, 2}) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280 * scale, 720 * scale);
+    cairo_surface_set_device_scale(surface, scale, scale);
+    cairo_t* cr = cairo_create(surface);
+    gfx::set_context(cr);
     paint_base();
-    cairo_surface_flush(surface);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    const uint64_t compiles_before = ui::core::search::compile_count();
+    std::vector<double> ms;
+    for (int f = 0; f < frames; ++f) {
+      ui::core::g_mx = kPanel.x + 40 + (f * 37) % 300;
+      ui::core::g_my = kPanel.y + 20 + (f * 53) % 560;
+      ui::core::set_hover_from_mouse();
+      const auto t0 = std::chrono::steady_clock::now();
+      paint_base();
+      cairo_surface_flush(surface);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    gfx::set_context(nullptr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    std::printf("search panel, 20 cards, 1280x720 at scale %d, %d repaints: mean %.2f ms, p95 %.2f ms, worst %.2f ms; "
+                "compiles %llu\n",
+                scale, frames, sum / ms.size(), ms[ms.size() * 95 / 100], ms.back(),
+                static_cast<unsigned long long>(ui::core::search::compile_count() - compiles_before));
   }
-  gfx::set_context(nullptr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  std::sort(ms.begin(), ms.end());
-  double sum = 0;
-  for (double v : ms) sum += v;
-  std::printf("search panel, 20 cards, 1280x720, %d repaints: mean %.2f ms, p95 %.2f ms, worst %.2f ms; "
-              "compiles %llu\n",
-              frames, sum / ms.size(), ms[ms.size() * 95 / 100], ms.back(),
-              static_cast<unsigned long long>(ui::core::search::compile_count() - compiles_before));
   return 0;
 }
