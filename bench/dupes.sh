@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Duplicate-search benchmark: the same generated tree on tmpfs (every thread
 # reads) and on a spinning disk (one reader), timed against the peers
-# (jdupes, fdupes, rdfind, rmlint) with a warm page cache, plus our peak
-# memory.
+# (jdupes, fdupes, rdfind, rmlint) with a warm page cache, and everybody's
+# memory per file (peak less the peak over an empty folder). With --cold the
+# disk tree is also timed with only its own pages dropped from the cache.
 #
 # usage: bench/dupes.sh [--shared DIR] [--bin PROGRAM] [--files N] [--runs N]
-#                       [--peers LIST] [--keep]
+#                       [--peers LIST] [--keep] [--cold] [--base PROGRAM]
 #   --shared  the shared folder whose bench/ holds make-tree.py and
 #             compare-peers.py (default: $PALLMOOR_SHARED, else ../shared
 #             beside the repository)
@@ -15,6 +16,8 @@
 #   --runs    timed runs per command (default 3)
 #   --peers   comma list handed to compare-peers.py (default: all four)
 #   --keep    leave the trees in place (they are reused when present)
+#   --cold    also time cold runs on the disk tree (ours, and --base)
+#   --base    an earlier build of the program to time beside ours when cold
 # The trees go to $BENCH_TMPFS (default /dev/shm) and $BENCH_DISK (default /tmp).
 set -euo pipefail
 
@@ -25,6 +28,8 @@ files=20000
 runs=3
 peers=jdupes,fdupes,rdfind,rmlint
 keep=0
+cold=0
+base=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --shared) shared=$2; shift 2 ;;
@@ -33,6 +38,8 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --peers) peers=$2; shift 2 ;;
     --keep) keep=1; shift ;;
+    --cold) cold=1; shift ;;
+    --base) base=$2; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -62,15 +69,6 @@ rotational() {
   cat "/sys/dev/block/$maj:$min/queue/rotational" 2>/dev/null || echo "0 (no block device)"
 }
 
-# Peak resident memory (KiB) of one run of the program on a tree.
-peak_kib() {
-  python3 - "$@" <<'EOF'
-import resource, subprocess, sys
-subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
-EOF
-}
-
 echo "program: $bin"
 for dir in "$tmpfs_dir" "$disk_dir"; do
   tree=$dir/tree
@@ -82,5 +80,10 @@ for dir in "$tmpfs_dir" "$disk_dir"; do
   echo
   echo "== $tree (rotational: $(rotational "$dir"))"
   python3 "$shared/compare-peers.py" "$tree" --ours "$bin" --runs "$runs" --peers "$peers"
-  echo "peak memory of ours: $(peak_kib "$bin" --find "$tree") KiB"
+  python3 "$repo/bench/peak-memory.py" "$tree" --ours "$bin" --peers "$peers"
+  if [ $cold -eq 1 ] && [ "$dir" = "$disk_dir" ]; then
+    cmds=(--cmd ours "$bin")
+    [ -n "$base" ] && cmds+=(--cmd base "$base")
+    python3 "$repo/bench/cold-runs.py" "$tree" "${cmds[@]}"
+  fi
 done

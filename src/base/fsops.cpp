@@ -299,4 +299,9 @@ bool rotational(uint64_t dev) {
   return rotating;
 }
 
+void set_rotational(uint64_t dev, bool rotating) {
+  std::lock_guard<std::mutex> lock(g_rot_mutex);
+  g_rot_cache[dev] = rotating;
+}
+
 }  // namespace fsops

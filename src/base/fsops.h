@@ -142,4 +142,9 @@ bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err);
 // device for the life of the process. // guarded by the module mutex
 bool rotational(uint64_t dev);
 
+// From now on rotational(dev) answers rotating, whatever sysfs says: lets
+// tests and benchmarks take the one-reader path of a spinning disk on any
+// device.
+void set_rotational(uint64_t dev, bool rotating);
+
 }  // namespace fsops

@@ -11,6 +11,7 @@
 #include "base/fsops.h"
 #include "base/logger.h"
 #include "base/paths.h"
+#include "ops/journal_ids.h"
 #include "ops/problems.h"
 #include "ops/runlog.h"
 #include "ops/state.h"
@@ -82,8 +83,15 @@ void settle_runs_locked() {
   }
   // Stored: the records go. Not stored: each keeps the id its batch now has,
   // so a later store that carries it is recognised and nothing is added twice.
+  // A damaged record is never removed: what it held past the damage is
+  // unknown, so it is kept aside for a person to look at.
   bool stored = !added || journal_save_locked();
   for (Settled& s : settled) {
+    if (s.damaged) {
+      if (stored) runlog_set_aside(&s.log);
+      else runlog_close(&s.log, false);
+      continue;
+    }
     if (!stored && s.commit != 0) runlog_commit(&s.log, s.commit);
     runlog_close(&s.log, stored);
   }
@@ -128,7 +136,7 @@ std::string unesc(const std::string& text) {
 }
 
 bool journal_save_locked() {
-  std::string text;
+  std::string text, ids;
   std::size_t pairs = 0;
   for (const Batch& b : g_journal) {
     std::string t = batch_text(b);
@@ -140,8 +148,13 @@ bool journal_save_locked() {
     if (pairs + b.pairs.size() > kMaxPairs || text.size() + t.size() > kMaxTextBytes) break;
     pairs += b.pairs.size();
     text += t;
+    append_ids(b, &ids);
   }
-  return settings::store_sealed(kJournalFile, text);
+  bool stored = settings::store_sealed(kJournalFile, text);
+  // Without it an undo after a restart says it could not check what it
+  // moves back; the store has logged why.
+  settings::store_sealed(kIdsFile, ids);
+  return stored;
 }
 
 void journal_load_locked() {
@@ -181,6 +194,8 @@ void journal_load_locked() {
       }
     }
   }
+  std::string ids;
+  if (settings::load_sealed(kIdsFile, ids)) apply_ids(ids, &g_journal);
   settle_runs_locked();
 }
 
@@ -264,14 +279,33 @@ void tick(Ctx& ctx) {
 struct Parked {
   std::string temp;
   std::string old;
+  std::string at;  // the pair's new path
+  bool unchecked = false;
 };
+
+// What the batch placed at pair k is not known: it was stored before its
+// identities were kept, or their file is gone.
+bool placed_unknown(const std::vector<Placed>& placed, std::size_t k) {
+  return k >= placed.size() || placed[k].ino == 0;
+}
 
 // The entry at path is not what the batch placed there.
 bool placed_other(const fsops::Entry& st, const std::vector<Placed>& placed, std::size_t k) {
-  if (k >= placed.size() || placed[k].ino == 0) return false;
+  if (placed_unknown(placed, k)) return false;
   const Placed& p = placed[k];
   return st.dev != p.dev || st.ino != p.ino || (p.btime != 0 && st.btime != 0 && st.btime != p.btime);
 }
+
+// A pair moved back by its path alone is listed, so the report never reads
+// as checked: the generic key, with the identity file as its detail.
+struct Unchecked {
+  std::string text = err_text(fsops::Err::other, paths::config_dir() + "/" + kIdsFile);
+  uint64_t count = 0;
+  void note(Report& report, const std::string& path) {
+    add_problem(report, path, text);
+    ++count;
+  }
+};
 
 }  // namespace
 
@@ -298,6 +332,7 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
   const std::string prefix = ".qorb-undo-" + std::to_string(::getpid()) + "-";
   uint64_t n = 0;
   std::vector<Parked> parked;
+  Unchecked unchecked;
   // A move back may copy across devices and is recorded from the start; a
   // rename back only once it has to park an entry, which most never do.
   RunLog log;
@@ -355,7 +390,7 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
         }
         std::string why;
         if (fsops::rename_noreplace(new_path, temp, &why) == fsops::Err::ok) {
-          parked.push_back({temp, old_path});
+          parked.push_back({temp, old_path, new_path, placed_unknown(placed, k)});
           tick(ctx);
           continue;
         }
@@ -366,6 +401,7 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
     }
     if (e == fsops::Err::ok) {
       ++report.ok;
+      if (placed_unknown(placed, k)) unchecked.note(report, new_path);
     } else {
       ++report.failed;
       add_problem(report, new_path, err_text(e, detail));
@@ -380,6 +416,7 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
     for (std::size_t i = 0; i < parked.size();) {
       if (fsops::rename_noreplace(parked[i].temp, parked[i].old) == fsops::Err::ok) {
         ++report.ok;
+        if (parked[i].unchecked) unchecked.note(report, parked[i].at);
         parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
         progress = true;
       } else {
@@ -392,6 +429,9 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
     add_problem(report, p.temp, kRenameParked);
   }
   runlog_close(&log, true);
+  if (unchecked.count != 0)
+    logger::warn("Stapel " + std::to_string(static_cast<long long>(id)) + ": " + std::to_string(unchecked.count) +
+                 " Paare nur nach Pfad zurueckgenommen, Identitaet unbekannt");
   // Stopped by its record, not by the user: the rest may be undone later.
   if (unrecorded) return;
 

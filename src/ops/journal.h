@@ -7,7 +7,9 @@
 //   "B " id " " kind " " undone(0|1)
 //   "M " esc(old) TAB esc(new)          one per pair, in pair order
 // At most 30 batches are kept; the file holds at most kMaxPairs pairs and
-// kMaxTextBytes bytes, so it always stays readable by the sealed store.
+// kMaxTextBytes bytes, so it always stays readable by the sealed store. What
+// each batch placed is kept beside it in "journal.ids" (ops/journal_ids.h),
+// written, pruned and cleared with the journal.
 //
 // A running move, rename or undo also keeps a crash record beside the
 // journal (ops/runlog.h); the next load of the journal settles what a
@@ -45,9 +47,9 @@ struct Batch {
   Kind kind = Kind::move;  // move or rename
   uint8_t undone = 0;
   std::vector<std::pair<std::string, std::string>> pairs;  // (old, new), in the order done
-  // In memory only (the file keeps its layout): one per pair for a batch
-  // made in this process, empty for one read from the file. The undo moves
-  // back only what still is the entry the batch moved.
+  // One per pair, or empty when not known (kept in the identity file, not
+  // in the journal's). The undo moves back only what still is the entry
+  // the batch moved.
   std::vector<Placed> placed;
 };
 
@@ -100,14 +102,18 @@ void report_unsaved(Report& report, int64_t id);
 
 // Stores the list within the pair and byte budget: a batch too large on its
 // own is left out (and logged), older ones are kept; the first batch that no
-// longer fits ends the text. False when the store failed (it logs why).
+// longer fits ends the text. Then the identities of the stored batches. False
+// when the journal's store failed (it logs why; a failed identity store is
+// only logged: those batches are undone unchecked after a restart).
 // REQUIRES: g_jm held.
 bool journal_save_locked();
 
 // Moves or renames every pair of batch id back, newest pair first, then marks
 // the batch undone, whatever the outcome. Where the batch knows what it
-// placed, an entry that is another object now fails with "err.fs_changed";
-// for a batch read from the file only the path is checked. A move back across
+// placed, an entry that is another object now fails with "err.fs_changed".
+// Where it does not, the pair is moved back by its path (never onto
+// anything) and listed with "err.fs_other|" + the identity file's path, and
+// the log says how many were. A move back across
 // devices is recorded like a move (ops/runlog.h); when the record cannot be
 // written the undo stops before the next pair and the batch stays undoable.
 // Report::kind is undo.

@@ -22,6 +22,7 @@
 #include "ops/journal.h"
 #include "ops/problems.h"
 #include "store/savecrypt.h"
+#include "store/set_aside.h"
 
 namespace ops {
 namespace {
@@ -50,8 +51,15 @@ bool write_record(RunLog* log, const std::string& text) {
   std::string rec(4, '\0');
   for (int i = 0; i < 4; ++i) rec[i] = static_cast<char>((n >> (8 * i)) & 0xff);
   rec += sealed;
-  if (sysio::write_all(log->fd, rec.data(), rec.size())) return true;
+  if (sysio::write_all(log->fd, rec.data(), rec.size())) {
+    log->size += rec.size();
+    return true;
+  }
   log->err = errno != 0 ? errno : EIO;
+  // A torn last record would read as damage at the next start; shrinking
+  // needs no room. Left torn, the record is set aside then.
+  if (::ftruncate(log->fd, static_cast<off_t>(log->size)) != 0)
+    logger::warn("Nicht gekuerzt: " + log->path);
   return false;
 }
 
@@ -135,29 +143,50 @@ bool read_line(const std::string& line, bool* started, Settled* out, std::map<ui
   return false;
 }
 
-// The decoded records of one file; false when it holds no start record.
-bool read_records(int fd, Settled* out, std::map<uint64_t, Intent>* intents,
-                  std::vector<uint64_t>* order, std::vector<uint64_t>* done) {
+// How far a record file read.
+enum class Reading {
+  whole,    // every record opened and every line fitted, up to the end
+  empty,    // no byte in it
+  damaged,  // cut short, a record that does not open, or a line that does not fit
+};
+
+// Decodes the records of one file; on damage what came before is kept.
+Reading read_records(int fd, Settled* out, std::map<uint64_t, Intent>* intents,
+                     std::vector<uint64_t>* order, std::vector<uint64_t>* done) {
   bool started = false;
+  bool any = false;
   for (;;) {
     unsigned char len[4];
-    if (sysio::read_full(fd, len, 4) != 4) break;
+    ssize_t got = sysio::read_full(fd, len, 4);
+    if (got == 0) return !any ? Reading::empty : started ? Reading::whole : Reading::damaged;
+    any = true;
+    if (got != 4) return Reading::damaged;
     uint32_t n = static_cast<uint32_t>(len[0]) | static_cast<uint32_t>(len[1]) << 8 |
                  static_cast<uint32_t>(len[2]) << 16 | static_cast<uint32_t>(len[3]) << 24;
-    if (n < savecrypt::kHeader || n > kMaxRecord) break;
+    if (n < savecrypt::kHeader || n > kMaxRecord) return Reading::damaged;
     std::string sealed(n, '\0');
-    if (sysio::read_full(fd, sealed.data(), n) != static_cast<ssize_t>(n)) break;
+    if (sysio::read_full(fd, sealed.data(), n) != static_cast<ssize_t>(n)) return Reading::damaged;
     std::string text;
-    if (savecrypt::decrypt(sealed, &text) != 0) break;
+    if (savecrypt::decrypt(sealed, &text) != 0) return Reading::damaged;
     std::size_t at = 0;
     while (at < text.size()) {
       std::size_t lf = text.find('\n', at);
-      if (lf == std::string::npos) return started;  // every line ends in LF
-      if (!read_line(text.substr(at, lf - at), &started, out, intents, order, done)) return started;
+      if (lf == std::string::npos) return Reading::damaged;  // every line ends in LF
+      if (!read_line(text.substr(at, lf - at), &started, out, intents, order, done)) return Reading::damaged;
       at = lf + 1;
     }
   }
-  return started;
+}
+
+// "journal.run-" + pid + "-" + n, nothing more.
+bool record_name(const std::string& name) {
+  const std::string prefix = kRunLogPrefix;
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  std::size_t dash = name.find('-', prefix.size());
+  auto digits = [&](std::size_t from, std::size_t to) {
+    return to > from && name.find_first_not_of("0123456789", from) >= to;
+  };
+  return dash != std::string::npos && digits(prefix.size(), dash) && digits(dash + 1, name.size());
 }
 
 bool same_file(const std::string& path, uint64_t dev, uint64_t ino) {
@@ -306,6 +335,15 @@ void runlog_close(RunLog* log, bool remove) {
   log->lines.clear();
 }
 
+void runlog_set_aside(RunLog* log) {
+  if (log->fd < 0) return;
+  // Moved while still locked, so nobody settles it meanwhile.
+  settings::set_aside(log->path, fsops::base(log->path));
+  ::close(log->fd);
+  log->fd = -1;
+  log->lines.clear();
+}
+
 void report_unrecorded(Report& report, const RunLog& log) {
   ++report.failed;
   std::string detail;
@@ -318,9 +356,8 @@ std::vector<Settled> runlog_settle() {
   std::string dir = paths::config_dir();
   std::vector<fsops::Entry> list;
   if (!fsops::list_dir(dir, &list, nullptr)) return out;
-  std::string prefix = kRunLogPrefix;
   for (const fsops::Entry& e : list) {
-    if (!e.is_file || e.name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!e.is_file || !record_name(e.name)) continue;
     std::string path = dir + "/" + e.name;
     int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
@@ -335,10 +372,17 @@ std::vector<Settled> runlog_settle() {
     Settled s;
     s.log.fd = fd;
     s.log.path = path;
+    s.log.size = static_cast<uint64_t>(by_fd.st_size);
     std::map<uint64_t, Intent> intents;
     std::vector<uint64_t> order, done;
-    if (read_records(fd, &s, &intents, &order, &done)) settle_one(&s, intents, order, done);
-    else s.kind = Kind::undo;  // nothing usable: nothing to add
+    Reading read = read_records(fd, &s, &intents, &order, &done);
+    if (read == Reading::empty) {
+      // The run died before its start line: it touched nothing.
+      runlog_close(&s.log, true);
+      continue;
+    }
+    s.damaged = read == Reading::damaged;
+    settle_one(&s, intents, order, done);
     out.push_back(std::move(s));
   }
   std::stable_sort(out.begin(), out.end(),

@@ -14,8 +14,15 @@
 // Lines wait in memory until runlog_flush (or until 64 KiB have gathered);
 // an intent must be flushed before its entry is touched; when it cannot be
 // written the run stops before that entry. D and F lines only save work
-// when settling: an entry without one is looked up on disk. A torn or
-// damaged record ends the reading; what came before is used.
+// when settling: an entry without one is looked up on disk. A write that
+// fails is cut off again, so a record reads whole up to its last record.
+//
+// A record that does not read whole to its end (cut short, tampered with,
+// sealed with a key that is gone) is settled as far as it reads and then set
+// aside (store/set_aside.h, logged), never removed: what came after the
+// damage, such as entries parked under ".qorb-" names, is not guessed. An
+// empty record holds nothing and is removed. Only names "journal.run-<pid>-<n>"
+// are records; a set-aside one is never read again.
 //
 // Durability: a rename run's intents are synced before its first entry is
 // parked, an undo's before each parking; a move run syncs at most once a
@@ -42,6 +49,7 @@ struct RunLog {
   int err = 0;  // errno of the first write that failed; nothing is written after it
   std::string path;
   std::string lines;       // not yet written
+  uint64_t size = 0;       // bytes of the whole records in the file
   uint64_t next = 0;       // number of the next intent
   int64_t synced_ns = 0;   // steady clock of the last sync
   bool dir_synced = false; // the file's name is on disk
@@ -75,6 +83,10 @@ bool runlog_sync(RunLog* log, bool force);
 // Closes the record; removes the file when remove is set.
 void runlog_close(RunLog* log, bool remove);
 
+// Sets a damaged record aside under a new name (logged) and closes it; when
+// it cannot be moved it stays where it is (logged as an error).
+void runlog_set_aside(RunLog* log);
+
 // The run stops because its record cannot take the next intent: the entry it
 // stopped at counts as failed, with the record's path and the reason.
 void report_unrecorded(Report& report, const RunLog& log);
@@ -88,6 +100,7 @@ struct Settled {
   int64_t commit = 0;    // batch id the run was storing; 0 for none
   std::vector<std::pair<std::string, std::string>> pairs;  // what is at its new place
   std::vector<Placed> placed;  // one per pair
+  bool damaged = false;  // read only up to damage: set it aside, never remove it
 };
 
 // Settles the records of runs that ended without closing them: parked entries
@@ -95,7 +108,8 @@ struct Settled {
 // and logged); a move begun across devices loses its temporary copies and is
 // finished where both places hold it (finish_move); done entries and the ones
 // found at their new place become pairs. Records of live runs are left
-// alone. Oldest run first.
+// alone; empty ones are removed. A damaged record comes back with damaged
+// set and what it read up to the damage settled. Oldest run first.
 // REQUIRES: g_jm held.
 std::vector<Settled> runlog_settle();
 

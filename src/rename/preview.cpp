@@ -37,7 +37,7 @@ bool same_entry(const Item& item, const fsops::Entry& target) {
 
 void new_names(std::vector<Item>& items, const std::vector<Rule>& rules, std::string* err_key,
                int* err_index) {
-  const Prepared prepared = prepare(rules);
+  Prepared prepared = prepare(rules);
   std::unordered_map<std::string, int> per_folder;
   int k = 0;
   for (Item& it : items) {
@@ -52,6 +52,9 @@ void new_names(std::vector<Item>& items, const std::vector<Rule>& rules, std::st
     it.new_name = apply(prepared, it, k, f, &key, &bad);
     ++k;
     if (bad >= 0) {
+      // An expression that ran out of budget once is not run again: a
+      // preview over thousands of names must not spend a budget on each.
+      if (key == regexp::gave_up_key()) prepared.error[bad] = key;
       if (err_key && err_key->empty()) *err_key = key;
       if (err_index && *err_index < 0) *err_index = bad;
       it.status = rule_error;

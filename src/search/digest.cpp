@@ -3,13 +3,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -28,27 +28,33 @@ namespace {
 // Read size of the digest and compare phases. Small enough for the chunk
 // just read to be hashed from the cache; a spinning disk compares with kDiskChunk
 // so that two files read in turn cost few seeks.
-constexpr size_t kChunk = size_t{256} << 10;
+constexpr size_t kChunk = size_t{64} << 10;
 constexpr size_t kDiskChunk = size_t{1} << 20;
+// Read size of a spinning disk's one reader: fewer, larger reads.
+constexpr size_t kPipeChunk = size_t{256} << 10;
 constexpr size_t kEdge = 16384;  // head and tail of a large file
+constexpr size_t kPipeChunks = 8;
 constexpr size_t kLeaf = kLeafBytes;
-static_assert(kLeaf % kChunk == 0, "reads must end on leaf boundaries");
+static_assert(kLeaf % kChunk == 0 && kLeaf % kPipeChunk == 0, "reads must end on leaf boundaries");
 // Idle hashers that spin before they sleep, and for how long.
 constexpr int kSpinners = 2;
 constexpr auto kSpin = std::chrono::microseconds(200);
 
 std::mutex g_fail_m;  // guards the unreadable fields of every run's Result while digesting
 
-struct FreeDeleter {
-  void operator()(uint8_t* p) const { std::free(p); }
+// Read buffers are mapped on their own: zero-filled by the system, their
+// pages taken only once read into, and returned whole when freed (a heap
+// block would stay with the thread's arena).
+struct Unmap {
+  size_t n = 0;
+  void operator()(uint8_t* p) const { ::munmap(p, n); }
 };
-using Buffer = std::unique_ptr<uint8_t, FreeDeleter>;
+using Buffer = std::unique_ptr<uint8_t, Unmap>;
 
 Buffer make_buffer(size_t n) {
-  void* p = std::aligned_alloc(4096, n);
-  if (!p) throw std::bad_alloc();
-  std::memset(p, 0, n);
-  return Buffer(static_cast<uint8_t*>(p));
+  void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return Buffer(static_cast<uint8_t*>(p), Unmap{n});
 }
 
 // Per thread, for the life of the thread: the digest buffer and the two
@@ -71,13 +77,13 @@ uint8_t* hash_buffer() {
 // opened or has changed. Sequential access is announced only for whole-file
 // reads. Done here because open_read_fd plus a second fstat cost three more
 // system calls per file, which the one reader of a spinning disk pays alone.
-int open_unchanged(const Found& f, bool whole) {
+int open_unchanged(const Hit& f, const std::string& path, bool whole) {
   struct stat st;
   // Head and tail are two small reads: read-ahead would only fetch bytes
   // nobody looks at.
-  int fd = fsops::open_read_fd(f.path, &st, whole);
+  int fd = fsops::open_read_fd(path, &st, whole);
   if (fd < 0) return -1;
-  if (static_cast<uint64_t>(st.st_size) != f.entry.size || static_cast<int64_t>(st.st_mtim.tv_sec) != f.entry.mtime) {
+  if (static_cast<uint64_t>(st.st_size) != f.size || static_cast<int64_t>(st.st_mtim.tv_sec) != f.mtime) {
     ::close(fd);
     return -1;
   }
@@ -93,52 +99,49 @@ void hash_start(crypto_generichash_state* st, uint64_t size) {
   crypto_generichash_update(st, le, sizeof le);
 }
 
-// The steps before a file is opened, on the thread that reads it.
-void begin_item(const DigestCtx& c, const Found& f) {
+// The path of the item a thread works on, built once per item.
+thread_local std::string t_path;
+
+// The steps before a file is opened, on the thread that reads it; leaves
+// the hit's path in t_path.
+void begin_item(const DigestCtx& c, uint32_t i) {
   pause_point(c.cancel);
-  c.shared->set_current(f.path);
+  c.hits->path(i, &t_path);
+  c.shared->set_current(t_path);
   if (const long ms = slow_ms()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void end_item(const DigestCtx& c, uint32_t i, bool good) {
   (*c.ok)[i] = good ? 1 : 0;
-  if (!good && !is_cancelled(c.cancel)) record_unreadable(c.shared, c.result, (*c.hits)[i].path);
+  if (!good && !is_cancelled(c.cancel)) record_unreadable(c.shared, c.result, c.hits->path(i));
 }
 
-// Reads up to want bytes, going on after short reads only until at least
-// enough have come (or end of file): the byte past the expected end is asked
-// for but not waited for, which spares a second read at every file's end.
-// -1 on a read error.
-ssize_t read_upto(int fd, uint8_t* buf, size_t want, size_t enough) {
-  size_t got = 0;
-  for (;;) {
-    ssize_t r = ::read(fd, buf + got, want - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-    if (got >= enough) break;
-  }
-  return static_cast<ssize_t>(got);
-}
+enum class Outcome { good, bad, not_cached };
 
 // Reads the hit's bytes chunk by chunk and passes each to feed(data, n);
-// next() supplies the buffer for the next chunk (at least kChunk bytes) and
-// drop(buf) takes back one that was not fed. True when everything the
-// digest needs was read and the file is still the one the walk saw.
+// next() supplies the buffer for the next chunk (at least chunk bytes) and
+// drop(buf) takes back one that was not fed. Good when everything the
+// digest needs was read and the file is still the one the walk saw. With
+// cached_only nothing waits for the disk: not_cached as soon as it would,
+// and bytes_done counts only an item that is good.
 template <class Next, class Feed, class Drop>
-bool read_item(const DigestCtx& c, const Found& f, Next next, Feed feed, Drop drop) {
-  const uint64_t size = f.entry.size;
+Outcome read_item(const DigestCtx& c, uint32_t i, bool cached_only, size_t chunk, Next next, Feed feed, Drop drop) {
+  const Hit& f = (*c.hits)[i];
+  const uint64_t size = f.size;
   const bool edges = c.head_tail && size > kSmallFile;
-  int fd = open_unchanged(f, !edges);
-  if (fd < 0) return false;
+  int fd = open_unchanged(f, t_path, !edges && !cached_only);
+  if (fd < 0) return Outcome::bad;
   bool good = true;
+  bool cached = true;
+  uint64_t done = 0;
   if (edges) {
     uint8_t* buf = next();
-    ssize_t head = sysio::pread_full(fd, buf, kEdge, 0);
-    ssize_t tail = head == static_cast<ssize_t>(kEdge) ? sysio::pread_full(fd, buf + kEdge, kEdge, size - kEdge) : -1;
-    uint64_t got = static_cast<uint64_t>(std::max<ssize_t>(head, 0)) + static_cast<uint64_t>(std::max<ssize_t>(tail, 0));
-    c.shared->bytes_done.fetch_add(got, std::memory_order_relaxed);
+    ssize_t head = sysio::pread_some(fd, buf, kEdge, kEdge, 0, cached_only);
+    ssize_t tail = head == static_cast<ssize_t>(kEdge)
+                       ? sysio::pread_some(fd, buf + kEdge, kEdge, kEdge, size - kEdge, cached_only)
+                       : -1;
+    cached = head != sysio::kNotCached && tail != sysio::kNotCached;
+    done = static_cast<uint64_t>(std::max<ssize_t>(head, 0)) + static_cast<uint64_t>(std::max<ssize_t>(tail, 0));
     good = tail == static_cast<ssize_t>(kEdge);
     if (good)
       feed(buf, 2 * kEdge);
@@ -155,15 +158,22 @@ bool read_item(const DigestCtx& c, const Found& f, Next next, Feed feed, Drop dr
       // One byte more than the rest shows a file that grew, without an
       // extra read at the end of every file.
       uint64_t rest = size - std::min(total, size);
-      size_t want = rest < kChunk ? static_cast<size_t>(rest) + 1 : kChunk;
+      size_t want = rest < chunk ? static_cast<size_t>(rest) + 1 : chunk;
       uint8_t* buf = next();
-      ssize_t n = read_upto(fd, buf, want, static_cast<size_t>(std::min<uint64_t>(rest, kChunk)));
+      // The byte past the expected end is asked for but not waited for,
+      // which spares a second read at every file's end.
+      ssize_t n = sysio::pread_some(fd, buf, want, static_cast<size_t>(std::min<uint64_t>(rest, chunk)), total,
+                                    cached_only);
       if (n <= 0) {
         drop(buf);
+        cached = n != sysio::kNotCached;
         good = n == 0;
         break;
       }
-      c.shared->bytes_done.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
+      if (cached_only)
+        done += static_cast<uint64_t>(n);
+      else
+        c.shared->bytes_done.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
       total += static_cast<uint64_t>(n);
       feed(buf, static_cast<size_t>(n));
       if (static_cast<size_t>(n) < want || total > size) break;
@@ -171,21 +181,22 @@ bool read_item(const DigestCtx& c, const Found& f, Next next, Feed feed, Drop dr
     good = good && total == size;
   }
   ::close(fd);
-  return good;
+  if (!cached) return Outcome::not_cached;
+  if (done != 0) c.shared->bytes_done.fetch_add(done, std::memory_order_relaxed);
+  return good ? Outcome::good : Outcome::bad;
 }
 
 // Whole files above kLeaf are digested leaf by leaf (see digest.h), so that
 // the leaves of one large file can be hashed on several threads at once.
-bool by_leaves(const DigestCtx& c, const Found& f) {
-  return !(c.head_tail && f.entry.size > kSmallFile) && f.entry.size > kLeaf;
-}
+bool by_leaves(const DigestCtx& c, const Hit& f) { return !(c.head_tail && f.size > kSmallFile) && f.size > kLeaf; }
 
-// Digest of one hit by the thread that reads it.
-void hash_inline(const DigestCtx& c, uint32_t i) {
-  const Found& f = (*c.hits)[i];
-  begin_item(c, f);
+// Digest of one hit by the thread that reads it. With cached_only false
+// when the page cache does not hold the file: then nothing is recorded.
+bool hash_inline(const DigestCtx& c, uint32_t i, bool cached_only) {
+  const Hit& f = (*c.hits)[i];
+  begin_item(c, i);
   crypto_generichash_state st, leaf;
-  hash_start(&st, f.entry.size);
+  hash_start(&st, f.size);
   const bool leaves = by_leaves(c, f);
   bool open = false;  // a leaf has been fed but not finished
   size_t in_leaf = 0;
@@ -208,10 +219,12 @@ void hash_inline(const DigestCtx& c, uint32_t i) {
     if (in_leaf >= kLeaf) close_leaf();
   };
   uint8_t* buf = hash_buffer();
-  bool good = read_item(c, f, [&] { return buf; }, feed, [](uint8_t*) {});
+  Outcome got = read_item(c, i, cached_only, kChunk, [&] { return buf; }, feed, [](uint8_t*) {});
+  if (got == Outcome::not_cached) return false;
   if (open) close_leaf();
   crypto_generichash_final(&st, (*c.digests)[i].data(), 32);
-  end_item(c, i, good);
+  end_item(c, i, got == Outcome::good);
+  return true;
 }
 
 // Hand-over from the one reader of a spinning disk to the threads that hash.
@@ -228,12 +241,14 @@ void hash_inline(const DigestCtx& c, uint32_t i) {
 class Pipe {
  public:
   Pipe(const DigestCtx& c, int threads) : c_(c) {
-    size_t nchunks = 2 * static_cast<size_t>(threads) + 2;
+    // Reads from the disk come slower than a thread hashes them: a few
+    // chunks in flight keep every hasher fed.
+    size_t nchunks = std::min<size_t>(2 * static_cast<size_t>(threads) + 2, kPipeChunks);
     size_t nlanes = nchunks + static_cast<size_t>(threads);
-    mem_ = make_buffer(nchunks * kChunk);
+    mem_ = make_buffer(nchunks * kPipeChunk);
     chunks_.resize(nchunks);
     for (size_t k = 0; k < nchunks; ++k) {
-      chunks_[k].data = mem_.get() + k * kChunk;
+      chunks_[k].data = mem_.get() + k * kPipeChunk;
       chunks_[k].next = k + 1 < nchunks ? &chunks_[k + 1] : nullptr;
     }
     free_chunks_ = &chunks_[0];
@@ -248,12 +263,12 @@ class Pipe {
 
   // The reader's side of one hit.
   void read(uint32_t i) {
-    const Found& f = (*c_.hits)[i];
-    begin_item(c_, f);
+    const Hit& f = (*c_.hits)[i];
+    begin_item(c_, i);
     File* file = take_file();
     file->hit = i;
     file->by_leaves = by_leaves(c_, f);
-    if (file->by_leaves) file->leaf.resize((f.entry.size + 1 + kLeaf - 1) / kLeaf);
+    if (file->by_leaves) file->leaf.resize((f.size + 1 + kLeaf - 1) / kLeaf);
     Lane* l = nullptr;
     size_t in_leaf = 0;
     Chunk* pending = nullptr;
@@ -262,7 +277,7 @@ class Pipe {
       return pending->data;
     };
     auto feed = [&](uint8_t*, size_t n) {
-      if (!l) l = open_lane(file, f.entry.size);
+      if (!l) l = open_lane(file, f.size);
       pending->len = n;
       push(l, pending);
       in_leaf += n;
@@ -272,7 +287,8 @@ class Pipe {
         in_leaf = 0;
       }
     };
-    bool good = read_item(c_, f, next, feed, [&](uint8_t*) { give_back(pending); });
+    bool good =
+        read_item(c_, i, false, kPipeChunk, next, feed, [&](uint8_t*) { give_back(pending); }) == Outcome::good;
     if (l) end_lane(l);
     end_file(file, good);
   }
@@ -496,7 +512,7 @@ class Pipe {
   void complete_file(File* file) {
     if (file->by_leaves && file->good) {
       crypto_generichash_state st;
-      hash_start(&st, (*c_.hits)[file->hit].entry.size);
+      hash_start(&st, (*c_.hits)[file->hit].size);
       for (uint32_t k = 0; k < file->lanes; ++k) crypto_generichash_update(&st, file->leaf[k].data(), 32);
       crypto_generichash_final(&st, (*c_.digests)[file->hit].data(), 32);
     }
@@ -528,28 +544,38 @@ class Pipe {
 };
 
 // The devices among the items that are spinning disks.
-std::vector<uint64_t> spinning_devices(const std::vector<uint32_t>& items, const std::vector<Found>& hits) {
+std::vector<uint64_t> spinning_devices(const std::vector<uint32_t>& items, const Hits& hits) {
   std::vector<uint64_t> devs;
-  for (uint32_t i : items) devs.push_back(hits[i].entry.dev);
+  for (uint32_t i : items)
+    if (devs.empty() || devs.back() != hits[i].dev) devs.push_back(hits[i].dev);
   std::sort(devs.begin(), devs.end());
   devs.erase(std::unique(devs.begin(), devs.end()), devs.end());
   std::erase_if(devs, [](uint64_t d) { return !fsops::rotational(d); });
   return devs;
 }
 
+enum class Same { yes, no, not_cached };
+
 // Compares two open files chunk by chunk; before each chunk, before() is
 // called and may end the compare as different by returning false. Adds the
-// first file's bytes to *done when given.
+// first file's bytes to *done when given (with cached_only only once the
+// compare is through, as it may be given back and done again).
 template <class Before>
-bool same_content(int a, int b, uint8_t* ba, uint8_t* bb, size_t chunk, Before before,
+Same same_content(int a, int b, uint8_t* ba, uint8_t* bb, size_t chunk, bool cached_only, Before before,
                   std::atomic<uint64_t>* done) {
+  uint64_t off = 0;
   for (;;) {
-    if (!before()) return false;
-    ssize_t na = sysio::read_full(a, ba, chunk);
-    ssize_t nb = sysio::read_full(b, bb, chunk);
-    if (na > 0 && done) done->fetch_add(static_cast<uint64_t>(na), std::memory_order_relaxed);
-    if (na < 0 || na != nb || std::memcmp(ba, bb, static_cast<size_t>(na)) != 0) return false;
-    if (static_cast<size_t>(na) < chunk) return true;
+    if (!before()) return Same::no;
+    ssize_t na = sysio::pread_some(a, ba, chunk, chunk, off, cached_only);
+    ssize_t nb = na < 0 ? na : sysio::pread_some(b, bb, chunk, chunk, off, cached_only);
+    if (na == sysio::kNotCached || nb == sysio::kNotCached) return Same::not_cached;
+    if (na > 0) off += static_cast<uint64_t>(na);
+    if (na > 0 && done && !cached_only) done->fetch_add(static_cast<uint64_t>(na), std::memory_order_relaxed);
+    bool equal = na >= 0 && na == nb && std::memcmp(ba, bb, static_cast<size_t>(na)) == 0;
+    if (!equal || static_cast<size_t>(na) < chunk) {
+      if (done && cached_only) done->fetch_add(off, std::memory_order_relaxed);
+      return equal ? Same::yes : Same::no;
+    }
   }
 }
 
@@ -565,11 +591,13 @@ bool open_pair(const std::string& a, const std::string& b, int* fa, int* fb) {
   return true;
 }
 
-// Compare of one member with its reference; true when the bytes are equal.
-bool same_as(const Found& ref, const Found& f, bool disk, Shared* shared, const std::atomic<bool>* cancel) {
+// Compare of one member with its reference. With cached_only not_cached
+// as soon as either file would need the disk.
+Same same_as(const std::string& ref, const std::string& f, bool disk, bool cached_only, Shared* shared,
+             const std::atomic<bool>* cancel) {
   int a, b;
-  if (!open_pair(ref.path, f.path, &a, &b)) return false;
-  size_t chunk = disk ? kDiskChunk : kChunk;
+  if (!open_pair(ref, f, &a, &b)) return Same::no;
+  size_t chunk = disk && !cached_only ? kDiskChunk : kChunk;
   if (t_buf.ab < chunk) {
     t_buf.a = make_buffer(chunk);
     t_buf.b = make_buffer(chunk);
@@ -579,7 +607,7 @@ bool same_as(const Found& ref, const Found& f, bool disk, Shared* shared, const 
     pause_point(cancel);
     return !is_cancelled(cancel);
   };
-  bool same = same_content(a, b, t_buf.a.get(), t_buf.b.get(), chunk, before, &shared->bytes_done);
+  Same same = same_content(a, b, t_buf.a.get(), t_buf.b.get(), chunk, cached_only, before, &shared->bytes_done);
   ::close(a);
   ::close(b);
   return same;
@@ -595,7 +623,7 @@ bool same_bytes(const std::string& a, const std::string& b) {
     pause_point(nullptr);
     return true;
   };
-  bool same = same_content(fa, fb, ba.data(), bb.data(), kDiskChunk, before, nullptr);
+  bool same = same_content(fa, fb, ba.data(), bb.data(), kDiskChunk, false, before, nullptr) == Same::yes;
   ::close(fa);
   ::close(fb);
   return same;
@@ -611,36 +639,45 @@ void record_unreadable(Shared* shared, Result* result, const std::string& path) 
 void digest_items(const std::vector<uint32_t>& items, int threads, const DigestCtx& ctx) {
   static const bool fast = sodium_init() >= 0;  // picks the vector code paths of BLAKE2b
   (void)fast;
-  std::vector<uint64_t> spinning = threads > 1 ? spinning_devices(items, *ctx.hits) : std::vector<uint64_t>{};
+  std::vector<uint64_t> spinning = spinning_devices(items, *ctx.hits);
   if (spinning.empty()) {
-    parallel_by_device(items, *ctx.hits, threads, ctx.cancel, [&](uint32_t i) { hash_inline(ctx, i); });
+    parallel_by_device(items, *ctx.hits, threads, ctx.cancel, [&](uint32_t i) { hash_inline(ctx, i, false); });
     return;
   }
   Pipe pipe(ctx, threads);
   SideWork side{[&](int ms) { return pipe.hash_one(ms); }, [&] { pipe.wake(); }};
+  // Only a spinning disk's items are tried from the cache first (pool.h).
+  const std::function<bool(uint32_t)> cached = [&](uint32_t i) { return hash_inline(ctx, i, true); };
   parallel_by_device(
       items, *ctx.hits, threads, ctx.cancel,
       [&](uint32_t i) {
-        uint64_t dev = (*ctx.hits)[i].entry.dev;
-        if (std::binary_search(spinning.begin(), spinning.end(), dev))
+        uint64_t dev = (*ctx.hits)[i].dev;
+        if (threads > 1 && std::binary_search(spinning.begin(), spinning.end(), dev))
           pipe.read(i);
         else
-          hash_inline(ctx, i);
+          hash_inline(ctx, i, false);
       },
-      &side);
+      &side, ctx.try_cache ? &cached : nullptr);
 }
 
 void compare_items(const std::vector<uint32_t>& items, const std::vector<uint32_t>& reference, int threads,
-                   const std::vector<Found>& hits, std::vector<uint8_t>* same, Shared* shared,
+                   const Hits& hits, std::vector<uint8_t>* same, Shared* shared,
                    const std::atomic<bool>* cancel) {
   std::vector<uint64_t> spinning = spinning_devices(items, hits);
-  parallel_by_device(items, hits, threads, cancel, [&](uint32_t i) {
-    const Found& f = hits[i];
+  // False, with nothing stored, when cached_only and the disk is needed.
+  auto compare = [&](uint32_t i, bool cached_only) {
     pause_point(cancel);
-    shared->set_current(f.path);
-    bool disk = std::binary_search(spinning.begin(), spinning.end(), f.entry.dev);
-    (*same)[i] = same_as(hits[reference[i]], f, disk, shared, cancel) ? 1 : 0;
-  });
+    hits.path(i, &t_path);
+    shared->set_current(t_path);
+    bool disk = std::binary_search(spinning.begin(), spinning.end(), hits[i].dev);
+    Same got = same_as(hits.path(reference[i]), t_path, disk, cached_only, shared, cancel);
+    if (got == Same::not_cached) return false;
+    (*same)[i] = got == Same::yes ? 1 : 0;
+    return true;
+  };
+  const std::function<bool(uint32_t)> cached = [&](uint32_t i) { return compare(i, true); };
+  parallel_by_device(
+      items, hits, threads, cancel, [&](uint32_t i) { compare(i, false); }, nullptr, &cached);
 }
 
 }  // namespace scan

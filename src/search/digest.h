@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "search/hits.h"
 #include "search/scan.h"
 
 namespace scan {
@@ -27,13 +28,16 @@ constexpr size_t kLeafBytes = size_t{1} << 20;
 // What one digest phase works on. The vectors are indexed by hit and sized
 // for all hits; each item writes only its own slots.
 struct DigestCtx {
-  const std::vector<Found>* hits = nullptr;
+  const Hits* hits = nullptr;
   std::vector<Digest>* digests = nullptr;
   std::vector<uint8_t>* ok = nullptr;
   Shared* shared = nullptr;
   Result* result = nullptr;
   const std::atomic<bool>* cancel = nullptr;  // may be null
   bool head_tail = false;  // files above kSmallFile: first and last 16 KiB only
+  // Spinning disks: any thread digests what the page cache holds. Tests
+  // switch it off to send every file through the one reader.
+  bool try_cache = true;
 };
 
 // Digests every item with up to `threads` threads: BLAKE2b-256 over the
@@ -44,14 +48,17 @@ struct DigestCtx {
 // large file can be hashed on several threads.
 // An item fails when the file cannot be opened or read, or when its size or
 // mtime no longer match the walk; failures are counted as unreadable (not
-// when cancelled) and leave ok 0. Adds to bytes_done as it reads.
+// when cancelled) and leave ok 0. Adds to bytes_done as it reads. On a
+// spinning disk any thread digests what the page cache holds; only files
+// that need the disk wait for its one reader.
 void digest_items(const std::vector<uint32_t>& items, int threads, const DigestCtx& ctx);
 
 // Compares every item byte by byte with hit reference[item], with up to
 // `threads` threads, and clears same[item] when they differ, either cannot be
 // read, or the run is cancelled. Adds the reference's bytes to bytes_done.
+// On a spinning disk pairs the page cache holds are compared on any thread.
 void compare_items(const std::vector<uint32_t>& items, const std::vector<uint32_t>& reference,
-                   int threads, const std::vector<Found>& hits, std::vector<uint8_t>* same, Shared* shared,
+                   int threads, const Hits& hits, std::vector<uint8_t>* same, Shared* shared,
                    const std::atomic<bool>* cancel);
 
 // Counts path as unreadable in shared and result (the first

@@ -12,9 +12,12 @@
 // | order   | groups by waste, members newest first         |                          |
 //
 // Digests and compares run over the per-device pool (pool.h, digest.h); the
-// run itself stays on the scan thread. Every later list holds indices into
-// the walk's hit list, which is only moved into the result at the end.
+// run itself stays on the scan thread. The walk keeps a duplicate search's
+// hits in a compact store (hits.h); every later list holds indices into it,
+// and only the files that end in a group become Found entries of the result.
 #include "search/duplicates.h"
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,7 @@
 #include "base/fsops.h"
 #include "base/logger.h"
 #include "search/digest.h"
+#include "search/hits.h"
 #include "search/job.h"
 #include "search/pattern.h"
 #include "search/walk.h"
@@ -34,6 +38,11 @@ namespace {
 using Groups = std::vector<std::vector<uint32_t>>;
 
 bool is_set(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
+
+// What the walk's helper threads (folder listings) and the digest threads
+// freed stays in those threads' heaps, where the scan thread cannot reuse
+// it; the system takes back the free pages. Costs a few milliseconds.
+void give_back_free_memory() { ::malloc_trim(0); }
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -57,13 +66,13 @@ Groups group_by(std::vector<std::pair<Key, uint32_t>>& keyed) {
 }
 
 // Phase sizes: the candidate groups by the options' compare mode.
-Groups candidate_groups(const Options& o, const std::vector<Found>& hits, Result& result) {
+Groups candidate_groups(const Options& o, const Hits& hits, Result& result) {
   if (o.compare == 0) {
     // Of several names of one inode only the first in walk order takes part.
     std::set<std::pair<uint64_t, uint64_t>> links;
     std::vector<std::pair<uint64_t, uint32_t>> keyed;
     for (uint32_t i = 0; i < hits.size(); ++i) {
-      const fsops::Entry& e = hits[i].entry;
+      const Hit& e = hits[i];
       if (e.size == 0) continue;
       if (e.ino != 0 && e.nlink > 1 && !links.insert({e.dev, e.ino}).second) {
         ++result.hardlinks;
@@ -75,11 +84,11 @@ Groups candidate_groups(const Options& o, const std::vector<Found>& hits, Result
   }
   std::vector<std::pair<std::string, uint32_t>> keyed;
   for (uint32_t i = 0; i < hits.size(); ++i) {
-    const fsops::Entry& e = hits[i].entry;
-    std::string key = o.name_fold ? pattern::fold(e.name) : e.name;
+    std::string key(hits.name(i));
+    if (o.name_fold) key = pattern::fold(key);
     if (o.compare == 1) {
       key += '\x01';
-      key += std::to_string(e.size);
+      key += std::to_string(hits[i].size);
     }
     keyed.emplace_back(std::move(key), i);
   }
@@ -116,7 +125,7 @@ void digest_phase(int32_t phase, bool head_tail, Groups& groups, const Options& 
   for (const auto& g : groups) {
     for (uint32_t i : g) {
       items.push_back(i);
-      uint64_t size = (*base.hits)[i].entry.size;
+      uint64_t size = (*base.hits)[i].size;
       total += head_tail && size > kSmallFile ? 32768 : size;
     }
   }
@@ -129,7 +138,7 @@ void digest_phase(int32_t phase, bool head_tail, Groups& groups, const Options& 
 
 // Phase verify: every member compared with its group's first; the groups keep
 // the members still equal. False when cancelled.
-bool verify_groups(Groups& groups, const Options& o, const std::vector<Found>& hits, const std::atomic<bool>* cancel,
+bool verify_groups(Groups& groups, const Options& o, const Hits& hits, const std::atomic<bool>* cancel,
                    Shared& shared) {
   shared.set_phase(Phase::verify);
   int threads = thread_count(o);
@@ -140,7 +149,7 @@ bool verify_groups(Groups& groups, const Options& o, const std::vector<Found>& h
     for (size_t k = 1; k < g.size(); ++k) {
       items.push_back(g[k]);
       reference[g[k]] = g[0];
-      total += hits[g[k]].entry.size;
+      total += hits[g[k]].size;
     }
   }
   shared.bytes_total.store(total);
@@ -154,7 +163,7 @@ bool verify_groups(Groups& groups, const Options& o, const std::vector<Found>& h
       if (same[g[k]])
         members.push_back(g[k]);
       else
-        logger::warn("Pruefsumme gleich, Inhalt verschieden (!): " + hits[g[k]].path);
+        logger::warn("Pruefsumme gleich, Inhalt verschieden (!): " + hits.path(g[k]));
     }
     if (members.size() >= 2) kept.push_back(std::move(members));
   }
@@ -164,7 +173,7 @@ bool verify_groups(Groups& groups, const Options& o, const std::vector<Found>& h
 
 // Phases partial, full and verify: the size groups narrowed to files of equal
 // content. False when the run was cancelled.
-bool narrow_by_content(Groups& groups, const Options& o, std::vector<Found>& hits, const std::atomic<bool>* cancel,
+bool narrow_by_content(Groups& groups, const Options& o, const Hits& hits, const std::atomic<bool>* cancel,
                        Shared& shared, Result& result) {
   std::vector<Digest> digests(hits.size(), Digest{});
   std::vector<uint8_t> ok(hits.size(), 0);
@@ -180,7 +189,7 @@ bool narrow_by_content(Groups& groups, const Options& o, std::vector<Found>& hit
   if (is_set(cancel)) return false;
   // Files up to kSmallFile were digested whole already.
   Groups small, large;
-  for (auto& g : groups) (hits[g[0]].entry.size > kSmallFile ? large : small).push_back(std::move(g));
+  for (auto& g : groups) (hits[g[0]].size > kSmallFile ? large : small).push_back(std::move(g));
   if (!large.empty()) digest_phase(Phase::full, false, large, o, ctx);
   if (is_set(cancel)) return false;
   groups = std::move(small);
@@ -189,30 +198,53 @@ bool narrow_by_content(Groups& groups, const Options& o, std::vector<Found>& hit
   return !o.verify || verify_groups(groups, o, hits, cancel, shared);
 }
 
-// Moves the members of every group into the result, orders members newest
-// first and the groups by waste.
-void build_result(Groups& groups, std::vector<Found>& hits, const Options& o, Result& result) {
+// Makes every found[pos] the Found of the hit whose index its entry.ino
+// holds for now. Goes in ascending hit order and releases the store behind
+// it, so that the strings of the result replace the store instead of adding
+// to it.
+void fill_found(Hits& hits, std::vector<Found>& found) {
+  std::vector<uint32_t> order(found.size());
+  for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return found[a].entry.ino < found[b].entry.ino; });
+  for (size_t k = 0; k < order.size(); ++k) {
+    Found& f = found[order[k]];
+    f = hits.make_found(static_cast<uint32_t>(f.entry.ino));
+    if ((k & 255) == 255 && k + 1 < order.size())
+      hits.release_below(static_cast<uint32_t>(found[order[k + 1]].entry.ino));
+  }
+  hits.release_below(static_cast<uint32_t>(hits.size()));
+}
+
+// Makes the members of every group the result's entries, orders members
+// newest first and the groups by waste.
+void build_result(Groups& groups, Hits& hits, const Options& o, Result& result) {
   size_t n = 0;
   for (const auto& g : groups) n += g.size();
-  result.found.reserve(n);
+  result.found.resize(n);
   result.groups.reserve(groups.size());
-  for (const auto& g : groups) {
+  uint32_t pos = 0;
+  for (auto& g : groups) {
     Group out;
     out.same_size = o.compare == 2 ? 0 : 1;
+    out.members.reserve(g.size());
     for (uint32_t i : g) {
-      out.members.push_back(static_cast<uint32_t>(result.found.size()));
-      out.size = std::max(out.size, hits[i].entry.size);
-      out.total += hits[i].entry.size;
-      result.found.push_back(std::move(hits[i]));
+      out.members.push_back(pos);
+      out.size = std::max(out.size, hits[i].size);
+      out.total += hits[i].size;
+      result.found[pos++].entry.ino = i;
     }
-    const auto& found = result.found;
-    std::sort(out.members.begin(), out.members.end(), [&](uint32_t a, uint32_t b) {
+    std::vector<uint32_t>().swap(g);
+    result.groups.push_back(std::move(out));
+  }
+  Groups().swap(groups);
+  fill_found(hits, result.found);
+  const auto& found = result.found;
+  for (Group& g : result.groups) {
+    std::sort(g.members.begin(), g.members.end(), [&](uint32_t a, uint32_t b) {
       if (found[a].entry.mtime != found[b].entry.mtime) return found[a].entry.mtime > found[b].entry.mtime;
       return found[a].path < found[b].path;
     });
-    result.groups.push_back(std::move(out));
   }
-  const auto& found = result.found;
   std::sort(result.groups.begin(), result.groups.end(), [&](const Group& a, const Group& b) {
     uint64_t wa = a.total - a.size, wb = b.total - b.size;
     if (wa != wb) return wa > wb;
@@ -228,13 +260,16 @@ void run(const Options& options, const std::atomic<bool>* cancel, Shared& shared
   o.roots = normalize_roots(options.roots);
   result.options = o;
 
-  std::vector<Found> hits;
+  std::vector<Found> listed;  // list mode
+  Hits hits;                  // duplicate search
   {
     Walker w;
-    setup_walker(w, o, cancel, shared, result, hits);
+    setup_walker(w, o, cancel, shared, result, listed);
+    if (o.mode == 0) w.store = &hits;
     shared.set_phase(Phase::walk);
     walk_roots(w);
   }
+  give_back_free_memory();
   if (o.mode != 0 || !o.empty_dirs)
     result.empty_dirs.clear();
   else
@@ -243,11 +278,17 @@ void run(const Options& options, const std::atomic<bool>* cancel, Shared& shared
 
   if (is_set(cancel)) {
     result.cancelled = 1;
-    result.found = std::move(hits);
+    if (o.mode == 1) {
+      result.found = std::move(listed);
+    } else {
+      result.found.resize(hits.size());
+      for (uint32_t i = 0; i < hits.size(); ++i) result.found[i].entry.ino = i;
+      fill_found(hits, result.found);
+    }
     return;
   }
   if (o.mode == 1) {
-    result.found = std::move(hits);
+    result.found = std::move(listed);
     result.seconds = seconds_since(t0);
     return;
   }
@@ -262,6 +303,7 @@ void run(const Options& options, const std::atomic<bool>* cancel, Shared& shared
     result.cancelled = 1;
     return;
   }
+  give_back_free_memory();
   build_result(groups, hits, o, result);
   shared.groups.store(result.groups.size());
   result.seconds = seconds_since(t0);

@@ -32,8 +32,12 @@ void* thread_main(void* arg) {
 struct Dev {
   std::vector<uint32_t> items;  // inode order
   size_t next = 0;              // next item to hand out
-  int active = 0;               // items of this device being worked on
+  int active = 0;               // items of this device being read by fn
   int limit = 1;                // 1 on a spinning disk
+  bool try_cached = false;      // items are offered to the cached try first
+  // Items the cached try gave back, for the one reader: a heap, smallest
+  // inode on top.
+  std::vector<std::pair<uint64_t, uint32_t>> waiting;
 };
 
 struct Pool {
@@ -45,17 +49,47 @@ struct Pool {
   std::exception_ptr failure;    // guarded by m; first exception of any thread
   const std::atomic<bool>* cancel = nullptr;
   const std::function<void(uint32_t)>* fn = nullptr;
+  const std::function<bool(uint32_t)>* cached = nullptr;
+  const Hits* hits = nullptr;
   const SideWork* side = nullptr;
   std::atomic<bool>* pause = nullptr;
 };
 
 bool cancelled(const Pool& p) { return p.cancel && p.cancel->load(std::memory_order_relaxed); }
 
-// REQUIRES: p.m held.
+// REQUIRES: p.m held. True when no item waits to be handed out, except
+// items given back for a reader that is busy (it takes them itself).
 bool nothing_to_hand_out(const Pool& p) {
   for (const auto& [dev, d] : p.devs)
-    if (d.next < d.items.size()) return false;
+    if (d.next < d.items.size() || (!d.waiting.empty() && d.active < d.limit)) return false;
   return true;
+}
+
+constexpr auto kInodeAbove = [](const std::pair<uint64_t, uint32_t>& a, const std::pair<uint64_t, uint32_t>& b) {
+  return a > b;
+};
+
+// What a thread takes next, found under p.m.
+struct Pick {
+  Dev* dev = nullptr;
+  uint32_t item = 0;
+  bool is_try = false;
+};
+
+// REQUIRES: p.m held. A spinning disk's reader goes first on its device, so
+// that the disk never idles while cached tries are handed out.
+Pick pick(Pool& p) {
+  for (auto& [num, d] : p.devs) {
+    if (!d.waiting.empty() && d.active < d.limit) {
+      std::pop_heap(d.waiting.begin(), d.waiting.end(), kInodeAbove);
+      Pick got{&d, d.waiting.back().second, false};
+      d.waiting.pop_back();
+      return got;
+    }
+    if (d.next < d.items.size() && (d.try_cached || d.active < d.limit))
+      return Pick{&d, d.items[d.next++], d.try_cached};
+  }
+  return Pick{};
 }
 
 // Runs one piece of side work; an exception becomes the pool's failure.
@@ -75,28 +109,30 @@ void work(Pool& p) {
   t_pause = p.pause;
   std::unique_lock<std::mutex> lk(p.m);
   while (p.remaining > 0 && !p.failure && !cancelled(p)) {
-    Dev* dev = nullptr;
-    for (auto& [num, d] : p.devs) {
-      if (d.next < d.items.size() && d.active < d.limit) {
-        dev = &d;
-        break;
-      }
-    }
-    if (dev) {
-      uint32_t item = dev->items[dev->next++];
-      ++dev->active;
+    Pick got = pick(p);
+    if (Dev* dev = got.dev) {
+      if (!got.is_try) ++dev->active;
       ++p.active;
       lk.unlock();
       std::exception_ptr err;
+      bool done = true;
       try {
-        (*p.fn)(item);
+        if (got.is_try)
+          done = (*p.cached)(got.item);
+        else
+          (*p.fn)(got.item);
       } catch (...) {
         err = std::current_exception();
       }
       lk.lock();
-      --dev->active;
+      if (!got.is_try) --dev->active;
       --p.active;
-      --p.remaining;
+      if (done) {
+        --p.remaining;
+      } else {
+        dev->waiting.emplace_back((*p.hits)[got.item].ino, got.item);
+        std::push_heap(dev->waiting.begin(), dev->waiting.end(), kInodeAbove);
+      }
       if (err && !p.failure) p.failure = err;
       // The finishing thread takes the next item itself; the waiting ones
       // only need to hear when they may leave.
@@ -143,20 +179,23 @@ void join_thread(Thread* t) {
   t->joinable = false;
 }
 
-void parallel_by_device(const std::vector<uint32_t>& items, const std::vector<Found>& hits, int threads,
+void parallel_by_device(const std::vector<uint32_t>& items, const Hits& hits, int threads,
                         const std::atomic<bool>* cancel, const std::function<void(uint32_t)>& fn,
-                        const SideWork* side) {
+                        const SideWork* side, const std::function<bool(uint32_t)>* cached) {
   threads = std::max(threads, 1);
   Pool p;
-  for (uint32_t i : items) p.devs[hits[i].entry.dev].items.push_back(i);
+  for (uint32_t i : items) p.devs[hits[i].dev].items.push_back(i);
   for (auto& [num, d] : p.devs) {
-    d.limit = fsops::rotational(num) ? 1 : threads;
-    std::stable_sort(d.items.begin(), d.items.end(),
-              [&](uint32_t a, uint32_t b) { return hits[a].entry.ino < hits[b].entry.ino; });
+    const bool spinning = fsops::rotational(num);
+    d.limit = spinning ? 1 : threads;
+    d.try_cached = spinning && cached;
+    std::stable_sort(d.items.begin(), d.items.end(), [&](uint32_t a, uint32_t b) { return hits[a].ino < hits[b].ino; });
   }
   p.remaining = items.size();
   p.cancel = cancel;
   p.fn = &fn;
+  p.cached = cached;
+  p.hits = &hits;
   p.side = side;
   p.pause = t_pause;
 

@@ -3,7 +3,9 @@
 //
 // Work items are hit indices. They are queued per device (ascending device
 // number), each queue in inode order; a spinning disk is read by one thread
-// at a time, every other device by up to all of the pool's threads. What a
+// at a time, every other device by up to all of the pool's threads. On a
+// spinning disk an item may first be tried from the page cache alone on any
+// thread; only what would wait for the disk goes to its one reader. What a
 // sole reader leaves behind for others (hashing what it has read) runs as
 // side work on the threads that have nothing to read.
 #pragma once
@@ -16,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "search/scan.h"
+#include "search/hits.h"
 
 namespace scan {
 
@@ -48,10 +50,14 @@ struct SideWork {
 // which copy the caller's t_pause. Returns when every item is done, or when
 // *cancel is set and no item is in progress (the rest are never handed out).
 // With side given, idle threads run side work and all of it is done before
-// the call returns. An exception from fn or side stops the handing out and
-// is rethrown here once every thread has ended.
-void parallel_by_device(const std::vector<uint32_t>& items, const std::vector<Found>& hits, int threads,
+// the call returns. With cached given, every item of a spinning disk is
+// first handed to cached(item), on any thread and several at once; cached
+// returns false when the item would have to wait for the disk, and only
+// then does the disk's one reader run fn(item), in inode order. An exception
+// from fn, cached or side stops the handing out and is rethrown here once
+// every thread has ended.
+void parallel_by_device(const std::vector<uint32_t>& items, const Hits& hits, int threads,
                         const std::atomic<bool>* cancel, const std::function<void(uint32_t)>& fn,
-                        const SideWork* side = nullptr);
+                        const SideWork* side = nullptr, const std::function<bool(uint32_t)>* cached = nullptr);
 
 }  // namespace scan

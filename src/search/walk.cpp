@@ -335,7 +335,7 @@ void note_unreadable(Walker& w, const std::string& path) {
 // True when the hit limit is now reached; then the walk stops everywhere.
 bool limit_reached(Walker& w) {
   const uint64_t max = w.options->max_hits;
-  if (max == 0 || w.hits->size() < max) return false;
+  if (max == 0 || (w.store ? w.store->size() : w.hits->size()) < max) return false;
   w.result->limit_hit = 1;
   w.stop = 1;
   return true;
@@ -402,6 +402,8 @@ bool walk_folder(Walker& w, const std::string& path, const std::string& rel, int
   const Options& o = *w.options;
   bool empty = true;
   std::vector<Found> local_empties;
+  uint32_t folder_in_store = 0;
+  bool folder_stored = false;
   for (size_t i = 0; i < entries.size(); ++i) {
     fsops::Entry& e = entries[i];
     pause_point(w.cancel);
@@ -461,7 +463,13 @@ bool walk_folder(Walker& w, const std::string& path, const std::string& rel, int
       w.rel_buf_ += e.name;
       criteria::Item item{&e, &w.rel_buf_, 0, o.include_folders};
       if (w.query.match(item, w.now)) {
-        w.hits->push_back(Found{fsops::join(path, e.name), w.rel_buf_, std::move(e), root_index, 0});
+        if (w.store) {
+          if (!folder_stored) folder_in_store = w.store->add_folder(path, rel, root_index);
+          folder_stored = true;
+          w.store->add(folder_in_store, e);
+        } else {
+          w.hits->push_back(Found{fsops::join(path, e.name), w.rel_buf_, std::move(e), root_index, 0});
+        }
         w.shared->hits.fetch_add(1, std::memory_order_relaxed);
         if (limit_reached(w)) return false;
       }

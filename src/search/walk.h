@@ -13,6 +13,7 @@
 
 #include "base/fsops.h"
 #include "search/criteria.h"
+#include "search/hits.h"
 #include "search/pattern.h"
 #include "search/scan.h"
 
@@ -40,6 +41,7 @@ struct Walker {
   uint8_t stop = 0;                          // hit limit reached; only goes 0 -> 1
   std::vector<std::string> skip_paths;       // full folder paths never entered
   std::vector<Found>* empties = nullptr;     // topmost empty folders; may be null
+  Hits* store = nullptr;                     // may be null; when set, file hits go here, not to hits
 
   // Lists path and descends into its subfolders; true when the folder counts
   // as empty (never a root). rel is "" for a root, depth 0 for a root.

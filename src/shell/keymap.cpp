@@ -1,5 +1,7 @@
 #include "shell/keymap.h"
 
+#include "ui/core/keys.h"
+
 namespace shell {
 namespace {
 
@@ -9,14 +11,14 @@ struct KeyRow {
 };
 
 constexpr KeyRow kKeys[] = {
-    {SDLK_SPACE, 32},      {SDLK_PLUS, 43},       {SDLK_MINUS, 45},     {SDLK_EQUALS, 61},
-    {SDLK_KP_MINUS, 45},   {SDLK_KP_PLUS, 43},    {SDLK_ESCAPE, 256},   {SDLK_RETURN, 257},
-    {SDLK_KP_ENTER, 257},  {SDLK_BACKSPACE, 258}, {SDLK_DELETE, 259},   {SDLK_TAB, 260},
-    {SDLK_HOME, 261},      {SDLK_END, 262},       {SDLK_LEFT, 263},     {SDLK_RIGHT, 264},
-    {SDLK_UP, 265},        {SDLK_DOWN, 266},      {SDLK_PAGEUP, 267},   {SDLK_PAGEDOWN, 268},
-    {SDLK_F1, 269},
+    {SDLK_SPACE, ui::key_space},         {SDLK_PLUS, ui::key_plus},          {SDLK_MINUS, ui::key_minus},
+    {SDLK_EQUALS, ui::key_equals},       {SDLK_KP_MINUS, ui::key_minus},     {SDLK_KP_PLUS, ui::key_plus},
+    {SDLK_ESCAPE, ui::key_escape},       {SDLK_RETURN, ui::key_enter},       {SDLK_KP_ENTER, ui::key_enter},
+    {SDLK_BACKSPACE, ui::key_backspace}, {SDLK_DELETE, ui::key_delete},      {SDLK_TAB, ui::key_tab},
+    {SDLK_HOME, ui::key_home},           {SDLK_END, ui::key_end},            {SDLK_LEFT, ui::key_left},
+    {SDLK_RIGHT, ui::key_right},         {SDLK_UP, ui::key_up},              {SDLK_DOWN, ui::key_down},
+    {SDLK_PAGEUP, ui::key_page_up},      {SDLK_PAGEDOWN, ui::key_page_down}, {SDLK_F1, ui::key_f1},
 };
-
 }  // namespace
 
 int map_key(SDL_Keycode key) {
@@ -28,9 +30,9 @@ int map_key(SDL_Keycode key) {
 
 int map_mods(Uint16 mods) {
   int bits = 0;
-  if (mods & KMOD_CTRL) bits |= 1;
-  if (mods & KMOD_SHIFT) bits |= 2;
-  if (mods & KMOD_LALT) bits |= 4;
+  if (mods & KMOD_CTRL) bits |= ui::mod_ctrl;
+  if (mods & KMOD_SHIFT) bits |= ui::mod_shift;
+  if (mods & KMOD_LALT) bits |= ui::mod_alt;
   return bits;
 }
 

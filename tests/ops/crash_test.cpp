@@ -151,6 +151,43 @@ TEST(Crash, AMoveKilledPartWayLeavesEveryFileOnceAndTheJournalSaysWhere) {
   }
 }
 
+TEST(Crash, AMoveKilledPartWayIsUndoneAfterTwoMoreStartsOnlyWhereItsFilesStillAre) {
+  // Killed, settled at the next start, undone at the start after that: the
+  // identities come from the killed run's record through the identity file.
+  constexpr int kMoved = 12;
+  Sandbox s;
+  ops::Plan p;
+  p.kind = ops::Kind::move;
+  p.dest = s.at("dest");
+  for (int i = 0; i < 2 * kMoved; ++i) {
+    write_file(s.at("src/" + name_of(i)), content_of(i));
+    p.items.push_back(ops_fixture::file_item(s.at("src/" + name_of(i))));
+  }
+  ASSERT_TRUE(run_in_child({kMoved, 0}, 0, [&](ops::Ctx& ctx) {
+    ops::Report r;
+    ops::run_plan(p, ctx, r);
+  }));
+  ops::reload_journal();
+  expect_no_crash_records(s);
+  ops::reload_journal();
+  std::vector<ops::Batch> j = ops::journal();
+  ASSERT_EQ(j.size(), 1u);
+  ASSERT_EQ(j[0].pairs.size(), static_cast<size_t>(kMoved));
+  ASSERT_EQ(j[0].placed.size(), j[0].pairs.size());
+
+  // Someone else's file now under one moved name.
+  const std::string taken = j[0].pairs[3].second;
+  ASSERT_EQ(::rename(taken.c_str(), s.at("aside").c_str()), 0);
+  write_file(taken, "someone else's");
+  std::shared_ptr<ops::Report> u = undo_and_wait(j[0].id);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->ok, static_cast<uint64_t>(kMoved - 1));
+  EXPECT_EQ(u->problems, (std::vector<Pair>{{taken, "err.fs_changed"}}));
+  EXPECT_EQ(read_file(taken), "someone else's");
+  EXPECT_FALSE(exists(j[0].pairs[3].first));
+  EXPECT_EQ(names_in(s.at("src")).size(), static_cast<size_t>(2 * kMoved - 1));
+}
+
 // The rename plan over s/d: pairs of files exchange their names, so every
 // new name is taken by another entry until the run is through.
 ops::Plan swap_plan(const Sandbox& s) {

@@ -246,19 +246,85 @@ TEST(Journal, UndoMovesBackOnlyWhatTheBatchPlaced) {
   EXPECT_EQ(read_file(s.at("r/new")), "someone else's");
 }
 
-TEST(Journal, ABatchReadBackFromTheFileIsUndoneByPathAlone) {
-  // The file keeps its layout, so what a batch placed is known only in the
-  // process that ran it.
-  Sandbox s;
-  write_file(s.at("a"), "A");
-  ops::Report r = ops::run_blocking(rename_plan(s, {{"a", "b"}}));
-  ASSERT_EQ(ops::journal()[0].placed.size(), 1u);
-  ops::reload_journal();
-  ASSERT_TRUE(ops::journal()[0].placed.empty());
-  std::shared_ptr<ops::Report> u = undo_and_wait(r.batch);
-  ASSERT_TRUE(u);
-  EXPECT_EQ(u->ok, 1u);
-  EXPECT_EQ(read_file(s.at("a")), "A");
+TEST(Journal, AnUndoAfterARestartChecksWhatTheBatchPlacedAndSaysSoWhereThatIsUnknown) {
+  // How the undo comes after the batch; whether the identities survive it.
+  enum class Restart { none, reload, other_process, ids_missing, ids_damaged };
+  struct Case {
+    const char* what;
+    Restart restart;
+    bool known;
+  };
+  const Case cases[] = {
+      {"same process", Restart::none, true},
+      {"journal read again", Restart::reload, true},
+      {"batch run by another process", Restart::other_process, true},
+      {"identity file missing (a journal from before it)", Restart::ids_missing, false},
+      {"identity file damaged", Restart::ids_damaged, false},
+  };
+  for (const Case& c : cases) {
+    for (ops::Kind kind : {ops::Kind::move, ops::Kind::rename}) {
+      for (bool replaced : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (kind == ops::Kind::move ? ", move" : ", rename") +
+                     (replaced ? ", replaced by a file of the same name" : ""));
+        Sandbox s;
+        write_file(s.at("src/f"), "moved");
+        ops::Plan p = rename_plan(s, {{"src/f", "src/g"}});
+        if (kind == ops::Kind::move) {
+          p.kind = kind;
+          p.items = {ops_fixture::file_item(s.at("src/f"))};
+          p.dest = s.at("dest");
+        }
+        const std::string placed = kind == ops::Kind::move ? s.at("dest/f") : s.at("src/g");
+        if (c.restart == Restart::other_process) {
+          pid_t pid = ::fork();
+          ASSERT_GE(pid, 0);
+          if (pid == 0) ::_exit(ops::run_blocking(p).ok == 1 ? 0 : 1);
+          int status = 0;
+          while (::waitpid(pid, &status, 0) < 0) {
+          }
+          ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        } else {
+          ASSERT_EQ(ops::run_blocking(p).ok, 1u);
+        }
+        if (c.restart == Restart::ids_missing) {
+          ASSERT_EQ(::unlink(s.at("config/journal.ids").c_str()), 0);
+        }
+        if (c.restart == Restart::ids_damaged) {
+          std::string bytes = read_file(s.at("config/journal.ids"));
+          bytes[bytes.size() - 1] ^= 0x20;
+          write_file(s.at("config/journal.ids"), bytes);
+        }
+        if (c.restart != Restart::none) ops::reload_journal();
+        if (c.restart == Restart::ids_damaged) {
+          EXPECT_TRUE(exists(s.at("config/journal.ids.manipuliert")));
+        }
+        ASSERT_EQ(ops::journal().size(), 1u);
+        EXPECT_EQ(ops::journal()[0].placed.size(), c.known ? 1u : 0u);
+        if (replaced) {
+          ASSERT_EQ(::rename(placed.c_str(), (placed + ".aside").c_str()), 0);
+          write_file(placed, "someone else's");
+        }
+
+        std::shared_ptr<ops::Report> u = undo_and_wait(ops::journal()[0].id);
+        ASSERT_TRUE(u);
+        using Problems = std::vector<std::pair<std::string, std::string>>;
+        if (c.known && replaced) {
+          EXPECT_EQ(u->ok, 0u);
+          EXPECT_EQ(u->problems, (Problems{{placed, "err.fs_changed"}}));
+          EXPECT_EQ(read_file(placed), "someone else's");
+          EXPECT_FALSE(exists(s.at("src/f")));
+          continue;
+        }
+        // Unknown: moved back by its path, and the report says it was not checked.
+        EXPECT_EQ(u->ok, 1u);
+        EXPECT_EQ(u->failed, 0u);
+        const Problems unchecked = {{placed, "err.fs_other|" + s.at("config/journal.ids")}};
+        EXPECT_EQ(u->problems, c.known ? Problems() : unchecked);
+        EXPECT_EQ(read_file(s.at("src/f")), replaced ? "someone else's" : "moved");
+        EXPECT_FALSE(exists(placed));
+      }
+    }
+  }
 }
 
 // Exit codes of the children below name the first expectation that failed.
@@ -294,7 +360,7 @@ TEST(Journal, ARunWhoseRecordCannotBeWrittenTouchesNothing) {
   EXPECT_EQ(read_file(s.at("a")), "A");
   EXPECT_EQ(read_file(s.at("m")), "M");
   EXPECT_FALSE(exists(s.at("b")) || exists(s.at("dest/m")));
-  EXPECT_EQ(names_in(s.at("config")), (std::vector<std::string>{"journal.dat", "key.bin"}));
+  EXPECT_EQ(names_in(s.at("config")), (std::vector<std::string>{"journal.dat", "journal.ids", "key.bin"}));
 
   // An undo that cannot record its moves back does none and stays possible.
   ops::Plan p;

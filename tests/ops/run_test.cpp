@@ -406,7 +406,7 @@ TEST(RunPlan, MoveTakesAFreeNameOnlyWhenTheNameIsTaken) {
   EXPECT_EQ(j[0].pairs, (std::vector<P>{{s.at("a/photo.jpg"), s.at("dest/photo (3).jpg")},
                                         {s.at("a/other.txt"), s.at("dest/other.txt")}}));
   // Nothing of the run's crash record stays behind.
-  EXPECT_EQ(names_in(s.at("config")), (std::vector<std::string>{"journal.dat", "key.bin"}));
+  EXPECT_EQ(names_in(s.at("config")), (std::vector<std::string>{"journal.dat", "journal.ids", "key.bin"}));
 }
 
 TEST(RunPlan, MoveRebuildsTheFolderStructureWhenAsked) {

@@ -169,6 +169,13 @@ TEST(RegexCallers, HostileExpressionsEndQuicklyInEveryCaller) {
   EXPECT_EQ(index, 0);
   EXPECT_EQ(items[0].status, renamer::rule_error);
   EXPECT_EQ(items[0].new_name, items[0].name);
+
+  // Thousands of names under a rule that gives up cost about one budget, not
+  // one each: the preview runs on every keystroke.
+  std::vector<renamer::Item> many(2000, named(std::string(40, 'a') + "!"));
+  EXPECT_LT(timed([&] { renamer::preview(many, {replace_rule(true, "(a+)+$", "", false, true)}, &key, &index); }),
+            300);
+  for (const renamer::Item& it : many) EXPECT_EQ(it.status, renamer::rule_error);
 }
 
 }  // namespace

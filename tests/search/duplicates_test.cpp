@@ -158,29 +158,70 @@ scan::Digest expected_digest(const std::string& data, bool head_tail) {
   return blake(fed);
 }
 
+// The files as the walk's hit store holds them.
+struct HitsOf {
+  scan::Hits hits;
+  explicit HitsOf(const std::vector<scan::Found>& found) {
+    for (const scan::Found& f : found) hits.add(hits.add_folder(fsops::parent(f.path), "", 0), f.entry);
+  }
+};
+
+uint64_t device_of(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_dev;
+}
+
+// How the digest reads a folder's device: as the system reports it, or as a
+// spinning disk whose one reader reads every file, or whose files are first
+// read from the page cache by any thread.
+enum class Reads { as_reported, one_reader, cache_first };
+const Reads kAllReads[] = {Reads::as_reported, Reads::one_reader, Reads::cache_first};
+
+// Treats dir's device as a spinning disk while it lives (unless as_reported).
+struct AsDisk {
+  uint64_t dev;
+  bool was;
+  AsDisk(const std::string& dir, Reads reads) : dev(device_of(dir)), was(fsops::rotational(dev)) {
+    if (reads != Reads::as_reported) fsops::set_rotational(dev, true);
+  }
+  ~AsDisk() { fsops::set_rotational(dev, was); }
+};
+
+// Drops path's pages from the page cache where the file system can.
+void evict(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0) << path;
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 // Digests every hit through digest_items and keeps what it fills in.
 struct DigestRun {
   std::vector<scan::Digest> digests;
   std::vector<uint8_t> ok;
   scan::Shared shared;
   scan::Result result;
-  DigestRun(const std::vector<scan::Found>& hits, bool head_tail, int threads)
-      : digests(hits.size()), ok(hits.size(), 0) {
+  DigestRun(const std::vector<scan::Found>& found, bool head_tail, int threads, Reads reads = Reads::as_reported)
+      : digests(found.size()), ok(found.size(), 0) {
+    HitsOf hits(found);
     scan::DigestCtx ctx;
-    ctx.hits = &hits;
+    ctx.hits = &hits.hits;
+    ctx.try_cache = reads != Reads::one_reader;
     ctx.digests = &digests;
     ctx.ok = &ok;
     ctx.shared = &shared;
     ctx.result = &result;
     ctx.head_tail = head_tail;
-    std::vector<uint32_t> items(hits.size());
+    std::vector<uint32_t> items(found.size());
     for (uint32_t i = 0; i < items.size(); ++i) items[i] = i;
     scan::digest_items(items, threads, ctx);
   }
 };
 
 TEST(Duplicates, DigestsCoverWhatEachPhaseNeeds) {
-  ts::TempDir disk;  // one reader, hashing on the other threads
+  ts::TempDir disk;
   ts::TempDir shm("/dev/shm");
   struct Case {
     size_t size;
@@ -195,6 +236,8 @@ TEST(Duplicates, DigestsCoverWhatEachPhaseNeeds) {
       {5 * mib + 7, true, true},
   };
   for (const std::string& dir : {disk.path(), shm.path()}) {
+    for (Reads reads : kAllReads) {
+    AsDisk as_disk(dir, reads);
     for (int threads : {1, 4}) {
       for (const Case& c : cases) {
         std::string data = blob(c.size, static_cast<uint32_t>(c.size));
@@ -202,22 +245,25 @@ TEST(Duplicates, DigestsCoverWhatEachPhaseNeeds) {
         alt[c.size / 2] = static_cast<char>(alt[c.size / 2] ^ 1);
         ts::write_file(dir + "/x", data);
         ts::write_file(dir + "/y", alt);
+        // One file for the disk's reader, one from the cache (on a disk).
+        if (reads == Reads::cache_first) evict(dir + "/x");
         std::vector<scan::Found> hits(2);
         hits[0].path = dir + "/x";
         hits[1].path = dir + "/y";
         for (auto& h : hits) ASSERT_TRUE(fsops::stat_path(h.path, &h.entry));
-        DigestRun run(hits, c.head_tail, threads);
+        DigestRun run(hits, c.head_tail, threads, reads);
         const auto& digests = run.digests;
         const auto& ok = run.ok;
         const scan::Shared& shared = run.shared;
-        SCOPED_TRACE(testing::Message() << dir << " threads " << threads << " size " << c.size
-                                        << (c.head_tail ? " head+tail" : " whole"));
+        SCOPED_TRACE(testing::Message() << dir << " reads " << static_cast<int>(reads) << " threads " << threads
+                                        << " size " << c.size << (c.head_tail ? " head+tail" : " whole"));
         ASSERT_EQ(ok, (std::vector<uint8_t>{1, 1}));
         EXPECT_EQ(digests[0] == digests[1], c.same);
         EXPECT_EQ(digests[0], expected_digest(data, c.head_tail));
         EXPECT_EQ(digests[1], expected_digest(alt, c.head_tail));
         EXPECT_EQ(shared.bytes_done.load(), 2 * (c.head_tail && c.size > 65536 ? 32768 : c.size));
       }
+    }
     }
   }
 }
@@ -229,9 +275,12 @@ TEST(Duplicates, DigestRefusesWhatIsNoLongerTheWalksFile) {
   ts::TempDir shm("/dev/shm");
   enum Swap { none, symlink, fifo, touched, grown };
   for (const std::string& dir : {disk.path(), shm.path()}) {
+    for (Reads reads : kAllReads) {
+    AsDisk as_disk(dir, reads);
     for (int threads : {1, 4}) {
       for (Swap swap : {none, symlink, fifo, touched, grown}) {
-        SCOPED_TRACE(testing::Message() << dir << " threads " << threads << " swap " << swap);
+        SCOPED_TRACE(testing::Message() << dir << " reads " << static_cast<int>(reads) << " threads " << threads
+                                        << " swap " << swap);
         std::string data = blob(70000, 7);
         ts::write_file(dir + "/x", data);
         ts::write_file(dir + "/copy", data);
@@ -249,12 +298,13 @@ TEST(Duplicates, DigestRefusesWhatIsNoLongerTheWalksFile) {
         if (swap == grown) ts::write_file(hits[0].path, data + "z");
         if (swap == grown) set_mtime(hits[0].path, 1000000000);
         for (bool head_tail : {true, false}) {
-          DigestRun run(hits, head_tail, threads);
+          DigestRun run(hits, head_tail, threads, reads);
           EXPECT_EQ(run.ok[0], swap == none ? 1 : 0);
           EXPECT_EQ(run.result.unreadable, swap == none ? 0u : 1u);
         }
         ::unlink(hits[0].path.c_str());
       }
+    }
     }
   }
 }
@@ -264,6 +314,7 @@ TEST(Duplicates, DigestRefusesWhatIsNoLongerTheWalksFile) {
 TEST(Duplicates, GroupsSpanDevicesAndReadStrategies) {
   ts::TempDir disk;
   ts::TempDir shm("/dev/shm");
+  AsDisk as_disk(disk.path(), Reads::cache_first);
   const size_t sizes[] = {100, 100000, scan::kLeafBytes, scan::kLeafBytes + 1, 3 * scan::kLeafBytes + 5};
   for (size_t k = 0; k < std::size(sizes); ++k) {
     std::string data = blob(sizes[k], static_cast<uint32_t>(100 + k));
@@ -464,11 +515,18 @@ TEST(Duplicates, CompareItemsClearsMembersThatDifferOrCannotBeRead) {
     fsops::stat_path(hits[i].path, &hits[i].entry);
   }
   std::vector<uint32_t> reference(5, 0);
-  std::vector<uint8_t> same(5, 1);
-  scan::Shared shared;
-  scan::compare_items({1, 2, 3, 4}, reference, 3, hits, &same, &shared, nullptr);
-  EXPECT_EQ(same, (std::vector<uint8_t>{1, 1, 0, 0, 0}));
-  EXPECT_GE(shared.bytes_done.load(), data.size());
+  // As reported, then as a spinning disk with "same" out of the cache (the
+  // pair goes to the disk's one reader) and the rest in it.
+  for (Reads reads : {Reads::as_reported, Reads::cache_first}) {
+    SCOPED_TRACE(static_cast<int>(reads));
+    AsDisk as_disk(tmp.path(), reads);
+    if (reads == Reads::cache_first) evict(tmp.at("same"));
+    std::vector<uint8_t> same(5, 1);
+    scan::Shared shared;
+    scan::compare_items({1, 2, 3, 4}, reference, 3, HitsOf(hits).hits, &same, &shared, nullptr);
+    EXPECT_EQ(same, (std::vector<uint8_t>{1, 1, 0, 0, 0}));
+    EXPECT_GE(shared.bytes_done.load(), data.size());
+  }
 }
 
 TEST(Duplicates, SameBytes) {

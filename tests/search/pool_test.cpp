@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,8 +22,6 @@
 #include "support/temp_dir.h"
 
 namespace {
-
-using scan::Found;
 
 // Concurrency seen by a counter: how many calls were inside at once.
 struct Gauge {
@@ -37,12 +36,20 @@ struct Gauge {
   void leave() { --now; }
 };
 
-Found at(uint64_t dev, uint64_t ino) {
-  Found f;
-  f.entry.dev = dev;
-  f.entry.ino = ino;
-  return f;
-}
+// Work items on made-up devices: only the device and inode count here.
+struct Items {
+  scan::Hits hits;
+  uint32_t folder = hits.add_folder("/", "", 0);
+  void add(uint64_t dev, uint64_t ino) {
+    fsops::Entry e;
+    e.name = "f";
+    e.dev = dev;
+    e.ino = ino;
+    hits.add(folder, e);
+  }
+  size_t size() const { return hits.size(); }
+  const scan::Hit& operator[](uint32_t i) const { return hits[i]; }
+};
 
 uint64_t device_of(const std::string& path) {
   struct stat st;
@@ -50,9 +57,15 @@ uint64_t device_of(const std::string& path) {
   return st.st_dev;
 }
 
-// A device number that sysfs does not know: never a spinning disk.
+// Device numbers that sysfs does not know: never a spinning disk, unless
+// set so (kSpinning), as on any machine whatever its disks.
 const uint64_t kFakeDev = makedev(0, 4000);
 const uint64_t kFakeDev2 = makedev(0, 4001);
+uint64_t spinning_disk() {
+  const uint64_t dev = makedev(0, 4002);
+  fsops::set_rotational(dev, true);
+  return dev;
+}
 
 std::vector<uint32_t> all(size_t n) {
   std::vector<uint32_t> v(n);
@@ -63,27 +76,28 @@ std::vector<uint32_t> all(size_t n) {
 void nap(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 TEST(Pool, EmptyListReturnsWithoutCallingTheItemFunction) {
-  std::vector<Found> hits;
+  Items hits;
   int calls = 0;
-  scan::parallel_by_device({}, hits, 8, nullptr, [&](uint32_t) { ++calls; });
+  scan::parallel_by_device({}, hits.hits, 8, nullptr, [&](uint32_t) { ++calls; });
   EXPECT_EQ(calls, 0);
 }
 
 TEST(Pool, OneThreadTakesDevicesAscendingAndInodesAscending) {
-  std::vector<Found> hits = {at(kFakeDev2, 7), at(kFakeDev, 9), at(kFakeDev2, 2), at(kFakeDev, 1), at(kFakeDev, 5)};
+  Items hits;
+  for (auto [dev, ino] : std::vector<std::pair<uint64_t, uint64_t>>{
+           {kFakeDev2, 7}, {kFakeDev, 9}, {kFakeDev2, 2}, {kFakeDev, 1}, {kFakeDev, 5}})
+    hits.add(dev, ino);
   std::vector<uint32_t> order;
-  scan::parallel_by_device(all(hits.size()), hits, 1, nullptr, [&](uint32_t i) { order.push_back(i); });
+  scan::parallel_by_device(all(hits.size()), hits.hits, 1, nullptr, [&](uint32_t i) { order.push_back(i); });
   EXPECT_EQ(order, (std::vector<uint32_t>{3, 4, 1, 2, 0}));
 }
 
 TEST(Pool, SpinningDiskHasOneReaderWhileOtherDevicesHaveAll) {
-  testing_support::TempDir tmp("/tmp");
-  uint64_t disk = device_of(tmp.path());
-  if (!fsops::rotational(disk)) GTEST_SKIP() << "/tmp is not on a spinning disk here";
-  std::vector<Found> hits;
-  for (uint64_t k = 0; k < 12; ++k) hits.push_back(at(disk, 100 + k));
-  for (uint64_t k = 0; k < 12; ++k) hits.push_back(at(kFakeDev, 100 + k));
-  for (uint64_t k = 0; k < 12; ++k) hits.push_back(at(kFakeDev2, 100 + k));
+  const uint64_t disk = spinning_disk();
+  Items hits;
+  for (uint64_t k = 0; k < 12; ++k) hits.add(disk, 100 + k);
+  for (uint64_t k = 0; k < 12; ++k) hits.add(kFakeDev, 100 + k);
+  for (uint64_t k = 0; k < 12; ++k) hits.add(kFakeDev2, 100 + k);
 
   std::map<uint64_t, Gauge> per_dev;
   per_dev[disk];
@@ -92,8 +106,8 @@ TEST(Pool, SpinningDiskHasOneReaderWhileOtherDevicesHaveAll) {
   Gauge overall;
   std::mutex m;
   std::multiset<uint32_t> seen;
-  scan::parallel_by_device(all(hits.size()), hits, 4, nullptr, [&](uint32_t i) {
-    Gauge& g = per_dev.at(hits[i].entry.dev);
+  scan::parallel_by_device(all(hits.size()), hits.hits, 4, nullptr, [&](uint32_t i) {
+    Gauge& g = per_dev.at(hits[i].dev);
     g.enter();
     overall.enter();
     nap(15);
@@ -112,16 +126,14 @@ TEST(Pool, SpinningDiskHasOneReaderWhileOtherDevicesHaveAll) {
 }
 
 TEST(Pool, EightThreadsOnOneSpinningDiskReadOneAtATime) {
-  testing_support::TempDir tmp("/tmp");
-  uint64_t disk = device_of(tmp.path());
-  if (!fsops::rotational(disk)) GTEST_SKIP() << "/tmp is not on a spinning disk here";
-  std::vector<Found> hits;
-  for (uint64_t k = 0; k < 20; ++k) hits.push_back(at(disk, 50 - k));
+  const uint64_t disk = spinning_disk();
+  Items hits;
+  for (uint64_t k = 0; k < 20; ++k) hits.add(disk, 50 - k);
   Gauge g;
   std::vector<uint64_t> inodes;
-  scan::parallel_by_device(all(hits.size()), hits, 8, nullptr, [&](uint32_t i) {
+  scan::parallel_by_device(all(hits.size()), hits.hits, 8, nullptr, [&](uint32_t i) {
     g.enter();
-    inodes.push_back(hits[i].entry.ino);  // safe: never two at once
+    inodes.push_back(hits[i].ino);  // safe: never two at once
     nap(2);
     g.leave();
   });
@@ -130,14 +142,59 @@ TEST(Pool, EightThreadsOnOneSpinningDiskReadOneAtATime) {
   EXPECT_EQ(inodes.size(), hits.size());
 }
 
+// Cached tries of a spinning disk run on every thread; what they give back
+// reaches the one reader, one at a time and in inode order; other devices
+// never see the try.
+TEST(Pool, SpinningDiskTriesTheCacheOnEveryThreadAndReadsTheRestAlone) {
+  const uint64_t disk = spinning_disk();
+  Items hits;
+  for (uint64_t k = 0; k < 40; ++k) hits.add(disk, 1000 - k);
+  for (uint64_t k = 0; k < 8; ++k) hits.add(kFakeDev, k + 1);
+  Gauge tries, reader;
+  std::mutex m;
+  std::vector<uint64_t> read_inodes;
+  std::multiset<uint32_t> done;
+  std::atomic<int> tried_elsewhere{0};
+  const std::function<bool(uint32_t)> cached = [&](uint32_t i) {
+    if (hits[i].dev != disk) ++tried_elsewhere;
+    tries.enter();
+    nap(5);
+    tries.leave();
+    if (hits[i].ino % 3 == 0) return false;  // would wait for the disk
+    std::lock_guard<std::mutex> lk(m);
+    done.insert(i);
+    return true;
+  };
+  scan::parallel_by_device(
+      all(hits.size()), hits.hits, 6, nullptr,
+      [&](uint32_t i) {
+        if (hits[i].dev == disk) reader.enter();
+        nap(2);
+        std::lock_guard<std::mutex> lk(m);
+        if (hits[i].dev == disk) {
+          read_inodes.push_back(hits[i].ino);
+          reader.leave();
+        }
+        done.insert(i);
+      },
+      nullptr, &cached);
+  EXPECT_EQ(tried_elsewhere.load(), 0);
+  EXPECT_GE(tries.peak.load(), 2);
+  EXPECT_EQ(reader.peak.load(), 1);
+  EXPECT_EQ(read_inodes.size(), 13u);  // inodes 961..1000 divisible by 3
+  for (uint64_t ino : read_inodes) EXPECT_EQ(ino % 3, 0u) << ino;
+  ASSERT_EQ(done.size(), hits.size());
+  for (uint32_t i = 0; i < hits.size(); ++i) EXPECT_EQ(done.count(i), 1u) << i;
+}
+
 TEST(Pool, SolidStateAndTmpfsDevicesGetEveryThread) {
   testing_support::TempDir shm("/dev/shm");
   uint64_t dev = device_of(shm.path());
   ASSERT_FALSE(fsops::rotational(dev));
-  std::vector<Found> hits;
-  for (uint64_t k = 0; k < 16; ++k) hits.push_back(at(dev, k + 1));
+  Items hits;
+  for (uint64_t k = 0; k < 16; ++k) hits.add(dev, k + 1);
   Gauge g;
-  scan::parallel_by_device(all(hits.size()), hits, 4, nullptr, [&](uint32_t) {
+  scan::parallel_by_device(all(hits.size()), hits.hits, 4, nullptr, [&](uint32_t) {
     g.enter();
     nap(40);
     g.leave();
@@ -147,21 +204,19 @@ TEST(Pool, SolidStateAndTmpfsDevicesGetEveryThread) {
 }
 
 TEST(Pool, CancelStopsHandingOutItems) {
-  testing_support::TempDir tmp("/tmp");
-  uint64_t disk = device_of(tmp.path());
+  const uint64_t disk = spinning_disk();
   struct Case {
     uint64_t dev;
     int threads;
   };
   // One reader at a time (one thread, or a spinning disk) makes the count exact.
-  std::vector<Case> cases = {{kFakeDev, 1}};
-  if (fsops::rotational(disk)) cases.push_back({disk, 6});
+  const std::vector<Case> cases = {{kFakeDev, 1}, {disk, 6}};
   for (const Case& c : cases) {
-    std::vector<Found> hits;
-    for (uint64_t k = 0; k < 10; ++k) hits.push_back(at(c.dev, k + 1));
+    Items hits;
+    for (uint64_t k = 0; k < 10; ++k) hits.add(c.dev, k + 1);
     std::atomic<bool> cancel{false};
     std::atomic<int> calls{0};
-    scan::parallel_by_device(all(hits.size()), hits, c.threads, &cancel, [&](uint32_t) {
+    scan::parallel_by_device(all(hits.size()), hits.hits, c.threads, &cancel, [&](uint32_t) {
       if (++calls == 3) cancel = true;
     });
     EXPECT_EQ(calls.load(), 3) << "threads " << c.threads;
@@ -172,12 +227,12 @@ TEST(Pool, ExtraThreadsShareTheCallersPauseFlag) {
   std::atomic<bool> flag{false};
   std::atomic<bool>* saved = scan::t_pause;
   scan::t_pause = &flag;
-  std::vector<Found> hits;
-  for (uint64_t k = 0; k < 16; ++k) hits.push_back(at(kFakeDev, k + 1));
+  Items hits;
+  for (uint64_t k = 0; k < 16; ++k) hits.add(kFakeDev, k + 1);
   std::atomic<int> wrong{0};
   std::mutex m;
   std::set<std::thread::id> threads;
-  scan::parallel_by_device(all(hits.size()), hits, 4, nullptr, [&](uint32_t) {
+  scan::parallel_by_device(all(hits.size()), hits.hits, 4, nullptr, [&](uint32_t) {
     if (scan::t_pause != &flag) ++wrong;
     nap(10);
     std::lock_guard<std::mutex> lk(m);
@@ -189,8 +244,8 @@ TEST(Pool, ExtraThreadsShareTheCallersPauseFlag) {
 }
 
 TEST(Pool, ExceptionOfAnItemReachesTheCallerAfterAllThreadsEnded) {
-  std::vector<Found> hits;
-  for (uint64_t k = 0; k < 40; ++k) hits.push_back(at(kFakeDev, k + 1));
+  Items hits;
+  for (uint64_t k = 0; k < 40; ++k) hits.add(kFakeDev, k + 1);
   std::atomic<int> inside{0};
   std::atomic<int> calls{0};
   auto body = [&](uint32_t i) {
@@ -200,7 +255,7 @@ TEST(Pool, ExceptionOfAnItemReachesTheCallerAfterAllThreadsEnded) {
     --inside;
     if (i == 2) throw std::runtime_error("kaputt");
   };
-  EXPECT_THROW(scan::parallel_by_device(all(hits.size()), hits, 4, nullptr, body), std::runtime_error);
+  EXPECT_THROW(scan::parallel_by_device(all(hits.size()), hits.hits, 4, nullptr, body), std::runtime_error);
   EXPECT_EQ(inside.load(), 0);
   EXPECT_LT(calls.load(), 40);
 }
@@ -208,11 +263,9 @@ TEST(Pool, ExceptionOfAnItemReachesTheCallerAfterAllThreadsEnded) {
 // Side work queued by the items runs on the other threads and is all done
 // when the call returns.
 TEST(Pool, SideWorkRunsOnIdleThreadsAndIsDrained) {
-  testing_support::TempDir tmp("/tmp");
-  uint64_t disk = device_of(tmp.path());
-  if (!fsops::rotational(disk)) GTEST_SKIP() << "/tmp is not on a spinning disk here";
-  std::vector<Found> hits;
-  for (uint64_t k = 0; k < 30; ++k) hits.push_back(at(disk, k + 1));
+  const uint64_t disk = spinning_disk();
+  Items hits;
+  for (uint64_t k = 0; k < 30; ++k) hits.add(disk, k + 1);
 
   std::mutex m;
   std::condition_variable cv;
@@ -242,7 +295,7 @@ TEST(Pool, SideWorkRunsOnIdleThreadsAndIsDrained) {
     cv.notify_all();
   };
   scan::parallel_by_device(
-      all(hits.size()), hits, 4, nullptr,
+      all(hits.size()), hits.hits, 4, nullptr,
       [&](uint32_t) {
         std::lock_guard<std::mutex> lk(m);
         queue.push_back(std::this_thread::get_id());

@@ -15,20 +15,8 @@ pid=
 export HOME=$T/home XDG_CONFIG_HOME=$T/cfg XDG_RUNTIME_DIR=$T/run TZ=UTC QORB_LANG=en \
        QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target
 export LSAN_OPTIONS=suppressions=$here/lsan_window.supp:print_suppressions=0
-# SDL loads the X11 and GL libraries itself and unloads them at exit, so the
-# leak checker could no longer name (and suppress) what they keep. Loaded up
-# front they stay; the sanitizer's own library must come first.
-preload=
-asan=$(ldd "$bin" | awk '/libasan/ {print $3}')
-if [[ -n "$asan" ]]; then
-  preload=$asan
-  for lib in libX11.so.6 libXext.so.6 libXcursor.so.1 libXi.so.6 libXrandr.so.2 libXss.so.1 libXfixes.so.3 \
-             libGL.so.1 libGLX_mesa.so.0 dri/swrast_dri.so; do
-    path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
-    [[ -z "$path" && -e /usr/lib/x86_64-linux-gnu/$lib ]] && path=/usr/lib/x86_64-linux-gnu/$lib
-    [[ -n "$path" ]] && preload+=" $path"
-  done
-fi
+# The sanitizer build needs the libraries SDL loads kept loaded (see there).
+preload=$("$here/../../tools/sanitizer-preload" "$bin")
 
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 log=$XDG_CONFIG_HOME/Pallmoor/Pallmoor.log
@@ -83,11 +71,17 @@ window_colours() {
     sed -nE 's/^ *([0-9]+):.*#([0-9A-F]{6}).*/\1 \2/p'
 }
 
-only_colour() {
-  local colours
+# The window shows its background (at least 99 % of it: the logo's sparks
+# drift in a corner) and nothing black.
+background_is() {
+  local colours total top
   colours=$(window_colours "$1")
-  [[ $(wc -l <<<"$colours") -eq 1 && $(cut -d' ' -f2 <<<"$colours") == "$2" ]] ||
-    fail "$1: window is not plain $2: $(head -c 300 <<<"$colours")"
+  total=$(awk '{s += $1} END {print s}' <<<"$colours")
+  top=$(sort -rn <<<"$colours" | head -n 1)
+  [[ $(cut -d' ' -f2 <<<"$top") == "$2" && $(cut -d' ' -f1 <<<"$top") -ge $((total * 99 / 100)) ]] ||
+    fail "$1: background is not $2: $(sort -rn <<<"$colours" | head -n 3 | tr '\n' ' ')"
+  grep -q ' 000000$' <<<"$colours" && fail "$1: black inside the window"
+  return 0
 }
 
 case $case_name in
@@ -101,11 +95,11 @@ case $case_name in
     for line in "Pallmoor 1.0.0 (Build 1098, plain)" "Renderer zur Wahl: " "Video: x11, Renderer " "Grafik: Renderer "; do
       logged "$line" || fail "no log line '$line'"
     done
-    only_colour light ECECEC
+    background_is light ECECEC
     stop ctrl+q
     start QORB_THEME=dark SDL_RENDER_DRIVER=software
     logged "Renderer software (Software!)" || fail "software renderer not used"
-    only_colour dark 1E1E1E
+    background_is dark 1E1E1E
     stop TERM
     ;;
   geometry-comes-back)
@@ -113,7 +107,7 @@ case $case_name in
     xdotool windowmove --sync "$wid" 200 150
     xdotool windowsize --sync "$wid" 1300 800
     sleep 1.5
-    only_colour resized ECECEC
+    background_is resized ECECEC
     want="200 150 1300 800 "
     check "moved and resized: $(geometry)" [ "$(geometry)" == "$want" ]
     stop TERM
@@ -173,7 +167,7 @@ case $case_name in
     done
     again=$(grep -c "Bildzeit" "$log")
     check "composing resumed ($after -> $again)" [ "$again" -gt "$after" ]
-    only_colour remapped ECECEC
+    background_is remapped ECECEC
     stop TERM
     ;;
   *)

@@ -4,8 +4,10 @@
 
 #include "i18n/theme.h"
 #include "ops/plan.h"
+#include "ui/core/dialogs.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
+#include "ui/core/scroll.h"
 #include "ui/core/toast.h"
 #include "ui/frame/frame_state.h"
 #include "ui/frame/ui.h"
@@ -35,6 +37,7 @@ void draw_base(int w, int h) {
   core::g_H = static_cast<float>(h);
   core::g_layer = core::Layer::base;
   core::clear_hits(core::Layer::base);
+  core::vbars_begin(0);
   g_content = {0, kHeaderH, core::g_W, core::g_H - kHeaderH - kStatusH};
   gfx::fill_rect({0, 0, core::g_W, core::g_H}, theme::colors()[0]);
   core::draw_toast();
@@ -52,8 +55,12 @@ bool draw_overlay(int w, int h) {
   core::g_H = static_cast<float>(h);
   core::g_layer = core::Layer::overlay;
   core::clear_hits(core::Layer::overlay);
+  core::vbars_begin(2);
   bool drew = false;
-  if (is_common_overlay(core::g_ov)) {
+  if (core::g_ov == core::Overlay::popup) {
+    core::draw_popup();
+    drew = true;
+  } else if (is_common_overlay(core::g_ov)) {
     core::draw_common_overlay();
     drew = true;
   }

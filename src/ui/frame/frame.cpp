@@ -16,6 +16,8 @@
 #include "ui/core/action_card.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
+#include "ui/core/ring.h"
+#include "ui/core/scroll.h"
 #include "ui/core/toast.h"
 #include "ui/frame/demo.h"
 #include "ui/frame/frame_state.h"
@@ -96,11 +98,7 @@ bool on_frame() {
     core::g_save_at = 0;
     settings::save(*core::S);
   }
-  if (core::g_toast_until != 0 && platform::ticks_ms() >= core::g_toast_until) {
-    core::g_toast.clear();
-    core::g_toast_until = 0;
-    core::g_dirty = true;
-  }
+  core::toast_frame();
   const bool dialog = core::folder_frame();
   core::action_frame();
   bool moving = core::dupesui::frame(dt);
@@ -169,6 +167,8 @@ void shutdown() {
 
 LiveView live_view() {
   LiveView view;
+  core::vbars_begin(1);
+  core::fx_logo(view, static_cast<double>(core::g_now) / 1000.0);
   switch (core::S ? core::S->mode : 0) {
     case 0: core::dupesui::live(view); break;
     case 1: core::renameui::live(view); break;

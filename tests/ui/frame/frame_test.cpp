@@ -146,11 +146,41 @@ TEST_F(Frame, QuitDuringAFileActionHidesTheWindowAndWaitsForItToStop) {
   ops::take_report();
 }
 
-TEST_F(Frame, CtrlQQuitsAndEscapeCancelsTheScan) {
+TEST_F(Frame, CtrlQQuitsAndAnOpenOverlayTakesEveryKey) {
   EXPECT_TRUE(ui::on_key('q', 1));
   EXPECT_EQ(fake_platform::quits, 1);
   EXPECT_FALSE(ui::on_key('q', 0));
   EXPECT_EQ(fake_platform::quits, 1);
+
+  ui::core::g_ov = ui::core::Overlay::message;
+  EXPECT_TRUE(ui::on_key('x', 0));  // swallowed, the message stays
+  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message);
+  EXPECT_TRUE(ui::on_key(257, 0));  // Return closes the message
+  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  ui::core::g_ov = ui::core::Overlay::confirm;
+  EXPECT_TRUE(ui::on_key(257, 0));  // but not the confirmation
+  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::confirm);
+  EXPECT_TRUE(ui::on_key(256, 0));  // Escape closes any overlay
+  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+}
+
+TEST_F(Frame, APressBesideAnOpenOverlayReachesNothingBelow) {
+  int clicks = 0;
+  ui::core::g_layer = ui::core::Layer::base;
+  ui::core::clear_hits(ui::core::Layer::base);
+  ui::core::add_hit({0, 0, 100, 100}, "below", [&] { ++clicks; }, ui::Cursor::hand);
+  ui::core::g_ov = ui::core::Overlay::settings;
+  ui::core::g_layer = ui::core::Layer::overlay;
+  ui::core::clear_hits(ui::core::Layer::overlay);
+  ui::core::add_hit({200, 200, 50, 50}, "dlg", nullptr, ui::Cursor::arrow);
+  ui::core::g_layer = ui::core::Layer::base;
+  EXPECT_TRUE(ui::on_mouse_down(10, 10, 1, 0, 1));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::settings);
+  ui::core::g_ov = ui::core::Overlay::popup;
+  EXPECT_TRUE(ui::on_mouse_down(10, 10, 1, 0, 1));  // beside a popup: it closes
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
 }
 
 TEST_F(Frame, AClickRunsTheRegionAndSchedulesTheSave) {
@@ -164,8 +194,9 @@ TEST_F(Frame, AClickRunsTheRegionAndSchedulesTheSave) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(ui::core::g_save_at, 1800u);
   EXPECT_TRUE(ui::take_dirty());
-  EXPECT_FALSE(ui::on_mouse_down(15, 15, 3, 0, 1));  // right presses go to the screens
+  EXPECT_TRUE(ui::on_mouse_down(15, 15, 3, 0, 1));  // a right press on a region is swallowed
   EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(ui::on_mouse_down(100, 100, 3, 0, 1));  // beside every region: the screen's
   EXPECT_EQ(ui::cursor_at(15, 15), ui::Cursor::hand);
   EXPECT_EQ(ui::cursor_at(45, 15), ui::Cursor::arrow);  // no callback: the arrow
   EXPECT_EQ(ui::cursor_at(30, 15), ui::Cursor::arrow);  // right edge is outside
