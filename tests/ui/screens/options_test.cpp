@@ -93,8 +93,12 @@ TEST_F(Options, ChipsThatWouldAddAreDisabledAt64Conditions) {
   click(ids::preset(criteria::images));
   EXPECT_EQ(s.dup_cond.size(), 63u);
   s.dup_cond.push_back(size_at_least(2));
-  EXPECT_TRUE(reveal("cond63.del"));
+  // At the end of the list, where the add button would be.
+  EXPECT_TRUE(reveal(ids::segment(ids::kHits, 0)));
+  EXPECT_TRUE(p.has("cond63.del"));
   EXPECT_FALSE(p.has(ids::kCondAdd));
+  s.dup_cond.pop_back();
+  EXPECT_TRUE(reveal(ids::kCondAdd));
 }
 
 TEST_F(Options, SwitchesSegmentsAndTheSkipListFollowTheEditRule) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "panel_probe.h"
+#include "base/paths.h"
 #include "ui/core/folder_pick.h"
 
 namespace panel_test {
@@ -127,6 +128,25 @@ TEST_F(RootList, DuplicatesSayThatSubfoldersAreAlwaysSearched) {
   s.find_root = {"/x"};
   paint();
   EXPECT_EQ(p.box(ids::kFindRecursive).y, add.y + 38);
+}
+
+TEST_F(RootList, AtStartUpRootsThatAreNoFolderGoAndEmptyListsGetTheHomeFolder) {
+  testing_support::TempDir tree;
+  testing_support::make_dirs(tree.at("a"));
+  testing_support::write_file(tree.at("file"), "x");
+  s.dup_root = {tree.at("gone"), tree.at("a"), tree.at("file")};
+  s.ren_root = {tree.at("gone")};
+  s.find_root.clear();
+  search::ensure_default_root();
+  EXPECT_EQ(s.dup_root, std::vector<std::string>{tree.at("a")});
+  EXPECT_EQ(s.ren_root, std::vector<std::string>{paths::home_dir()});
+  EXPECT_EQ(s.find_root, std::vector<std::string>{paths::home_dir()});
+  // Without a known home folder an empty list stays empty.
+  testing_support::ScopedEnv no_home("HOME", nullptr);
+  testing_support::ScopedEnv no_snap_home("SNAP_REAL_HOME", nullptr);
+  s.find_root.clear();
+  search::ensure_default_root();
+  EXPECT_TRUE(s.find_root.empty());
 }
 
 }  // namespace

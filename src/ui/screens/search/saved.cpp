@@ -92,32 +92,39 @@ void saved_row(const gfx::Rect& list, size_t k, size_t at) {
   icon_button({right - 26, y + 13, 26, 26}, ids::saved_row(at, 'd'), Icon::trash, [at] { delete_saved(at); }, true, 0);
 }
 
+// Calls f(saved field, setting) for every field a search of mode keeps: the
+// block's, then the mode's own. Capture copies one way, apply the other.
+template <typename F>
+void each_field(SavedSearch& s, int mode, F f) {
+  Settings& st = *S;
+  const Block b = block();
+  f(s.roots, b.roots);
+  f(s.conds, b.conds);
+  f(s.any, b.any);
+  f(s.skip, b.skip);
+  f(s.hidden, b.hidden);
+  f(s.hits, b.hits);
+  if (mode == 1) {
+    f(s.recursive, st.ren_recursive);
+    f(s.dirs, st.ren_dirs);
+    f(s.rules, st.rule);
+  } else if (mode == 3) {
+    f(s.recursive, st.find_recursive);
+  } else {
+    f(s.compare, st.dup_compare);
+    f(s.verify, st.dup_verify);
+    f(s.empty_dirs, st.dup_empty_dirs);
+  }
+}
+
 }  // namespace
 
 SavedSearch capture(const std::string& name) {
-  const Settings& st = *S;
-  const Block b = block();
   SavedSearch s;
   s.name = name;
-  s.mode = st.mode;
+  s.mode = S->mode;
   s.created = static_cast<int64_t>(std::time(nullptr));
-  s.roots = b.roots;
-  s.conds = b.conds;
-  s.any = b.any;
-  s.skip = b.skip;
-  s.hidden = b.hidden;
-  s.hits = b.hits;
-  if (st.mode == 1) {
-    s.recursive = st.ren_recursive;
-    s.dirs = st.ren_dirs;
-    s.rules = st.rule;
-  } else if (st.mode == 3) {
-    s.recursive = st.find_recursive;
-  } else {
-    s.compare = st.dup_compare;
-    s.verify = st.dup_verify;
-    s.empty_dirs = st.dup_empty_dirs;
-  }
+  each_field(s, s.mode, [](auto& saved, const auto& setting) { saved = setting; });
   return s;
 }
 
@@ -127,33 +134,18 @@ SavedSearch capture_for(int mode, const std::string& name) {
   return s;
 }
 
-void apply(const SavedSearch& s) {
+void apply(const SavedSearch& from) {
   // Lists and texts bound to fields are replaced below.
   release_bound_text();
+  SavedSearch s = from;
+  // By the search's own mode: every caller applies a search in its mode.
+  each_field(s, s.mode, [](const auto& saved, auto& setting) { setting = saved; });
   Settings& st = *S;
-  const Block b = block();
-  b.roots = s.roots;
-  b.conds = s.conds;
-  b.any = s.any;
-  b.skip = s.skip;
-  b.hidden = s.hidden;
-  b.hits = s.hits;
-  if (s.mode == 1) {
-    st.ren_recursive = s.recursive;
-    st.ren_dirs = s.dirs;
-    st.rule = s.rules;
-  } else if (s.mode == 3) {
-    st.find_recursive = s.recursive;
-  } else {
-    st.dup_compare = s.compare;
-    st.dup_verify = s.verify;
-    st.dup_empty_dirs = s.empty_dirs;
-  }
   const bool needs_advanced =
       s.hidden || s.verify ||
       std::any_of(s.conds.begin(), s.conds.end(), [](const criteria::Cond& c) { return c.kind == 1 || !c.icase; });
   if (needs_advanced) st.advanced = true;
-  b.active = s.name;
+  block().active = s.name;
   edited();
 }
 

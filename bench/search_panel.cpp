@@ -1,0 +1,149 @@
+// Repaints of the search panel at 1280x720 with 20 condition cards, as the
+// frame paints the base layer: clear the regions, the background, the panel.
+// Between repaints the pointer moves over the panel (hover changes), so
+// every repaint is a real one. Prints mean, 95th percentile and worst time at
+// device scale 1 and 2, and the compiles of the condition list the repaints caused.
+// Usage: bench_search_panel [--frames N] [--png DIR]  (DIR: light, dark and
+// right-to-left pictures of the panel with the demo cards)
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "i18n/i18n.h"
+#include "i18n/theme.h"
+#include "store/settings_record.h"
+#include "ui/core/dialogs.h"
+#include "ui/core/hit.h"
+#include "ui/frame/demo.h"
+#include "ui/screens/search/internal.h"
+#include "ui/screens/search/search.h"
+
+namespace {
+
+constexpr gfx::Rect kPanel{16, 64, 384, 618};
+
+void paint_base() {
+  ui::core::g_layer = ui::core::Layer::base;
+  ui::core::clear_hits(ui::core::Layer::base);
+  gfx::clear(theme::colors()[0]);
+  ui::core::search::draw(kPanel);
+}
+
+// Twenty cards of every kind, two of them opposite, one invalid expression.
+void twenty_cards(Settings& s) {
+  s.dup_root = {"/home/anna/Pictures", "/media/backup/2024"};
+  s.advanced = true;
+  for (int i = 0; i < 20; ++i) {
+    criteria::Cond c;
+    ui::core::search::reset_for_field(c, i % 8);
+    c.text = i % 8 < 3 ? "IMG_" + std::to_string(i) + "*" : "";
+    if (i == 5) c.negate = 1;
+    s.dup_cond.push_back(c);
+  }
+  s.dup_cond[9].kind = 1;
+  s.dup_cond[9].text = "(a";
+}
+
+void paint_saved_dialog() {
+  ui::core::g_layer = ui::core::Layer::overlay;
+  ui::core::clear_hits(ui::core::Layer::overlay);
+  ui::core::search::draw_saved();
+  ui::core::g_layer = ui::core::Layer::base;
+}
+
+void shot(const std::string& path, Settings& s, bool dark, const char* lang) {
+  theme::set_dark(dark);
+  i18n::set_language(lang);
+  s.theme = dark ? "dark" : "light";
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
+  cairo_t* cr = cairo_create(surface);
+  gfx::set_context(cr);
+  paint_base();  // the first painting lays the content out, the second shows it
+  paint_base();
+  if (ui::core::g_ov == ui::core::Overlay::saved) {
+    paint_saved_dialog();
+    paint_saved_dialog();
+  }
+  gfx::set_context(nullptr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+  std::printf("%s\n", path.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 300;
+  std::string png_dir;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
+    if (!std::strcmp(argv[i], "--png")) png_dir = argv[i + 1];
+  }
+  gfx::init(nullptr);
+  gfx::set_radius_cap(3);
+  Settings s;
+  ui::core::S = &s;
+  if (!png_dir.empty()) {
+    s.dup_root = {"/home/anna/Pictures"};
+    ui::apply_demo("conds", s);
+    shot(png_dir + "/panel-light.png", s, false, "en");
+    shot(png_dir + "/panel-dark.png", s, true, "en");
+    shot(png_dir + "/panel-rtl.png", s, false, "ar");
+    s.mode = 3;
+    s.find_root = {"/home/anna"};
+    s.find_cond = {s.dup_cond[1]};
+    s.find_cond[0].text = "(a";
+    s.find_cond[0].field = criteria::name;
+    s.find_cond[0].op = criteria::matches;
+    s.find_cond[0].kind = 1;
+    shot(png_dir + "/panel-find-dark.png", s, true, "en");
+    s.mode = 0;
+    ui::core::search::save_as("Holiday photos");
+    s.dup_root.push_back("/media/backup");
+    ui::core::search::save_as("Camera uploads, every folder");
+    ui::core::search::open_saved();
+    shot(png_dir + "/saved-light.png", s, false, "en");
+    shot(png_dir + "/saved-rtl-dark.png", s, true, "he");
+    return 0;
+  }
+  theme::set_dark(false);
+  i18n::set_language("en");
+  twenty_cards(s);
+
+  for (const int scale : {1, 2}) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280 * scale, 720 * scale);
+    cairo_surface_set_device_scale(surface, scale, scale);
+    cairo_t* cr = cairo_create(surface);
+    gfx::set_context(cr);
+    paint_base();
+    const uint64_t compiles_before = ui::core::search::compile_count();
+    std::vector<double> ms;
+    for (int f = 0; f < frames; ++f) {
+      ui::core::g_mx = kPanel.x + 40 + (f * 37) % 300;
+      ui::core::g_my = kPanel.y + 20 + (f * 53) % 560;
+      ui::core::set_hover_from_mouse();
+      const auto t0 = std::chrono::steady_clock::now();
+      paint_base();
+      cairo_surface_flush(surface);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    gfx::set_context(nullptr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    std::printf("search panel, 20 cards, 1280x720 at scale %d, %d repaints: mean %.2f ms, p95 %.2f ms, worst %.2f ms; "
+                "compiles %llu\n",
+                scale, frames, sum / ms.size(), ms[ms.size() * 95 / 100], ms.back(),
+                static_cast<unsigned long long>(ui::core::search::compile_count() - compiles_before));
+  }
+  return 0;
+}
