@@ -39,6 +39,9 @@ wait_log() {
 }
 
 start() {
+  # The program empties its log at start; until it does, the last run's
+  # "Erstes Bild" line would answer the wait below.
+  rm -f "$log"
   env ${preload:+LD_PRELOAD="$preload"} "$@" "$bin" 2>"$T/stderr" &
   pid=$!
   wait_log "Erstes Bild nach " 30 || { cat "$T/stderr" >&2; return 1; }
@@ -108,11 +111,17 @@ span_of() {
 # least 3 % of it) and black, where nothing was painted, covers less than
 # 1 % (text in the light theme is black too, but thin).
 background_is() {
-  local colours total bg black
-  colours=$(window_colours "$1")
-  total=$(awk '{s += $1} END {print s}' <<<"$colours")
-  bg=$(awk -v c="$2" '$2 == c {print $1}' <<<"$colours")
-  black=$(awk '$2 == "000000" {print $1}' <<<"$colours")
+  local colours total bg black try
+  # The first frames may still be on their way to the X server: look again
+  # for a short while before calling it a fault.
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    colours=$(window_colours "$1")
+    total=$(awk '{s += $1} END {print s}' <<<"$colours")
+    bg=$(awk -v c="$2" '$2 == c {print $1}' <<<"$colours")
+    black=$(awk '$2 == "000000" {print $1}' <<<"$colours")
+    [[ ${bg:-0} -ge $((total * 3 / 100)) && ${black:-0} -lt $((total / 100)) ]] && return 0
+    sleep 0.3
+  done
   [[ ${bg:-0} -ge $((total * 3 / 100)) ]] ||
     fail "$1: background $2 hardly shows: $(sort -rn <<<"$colours" | head -n 3 | tr '\n' ' ')"
   [[ ${black:-0} -lt $((total / 100)) ]] || fail "$1: black inside the window"
