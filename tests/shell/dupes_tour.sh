@@ -109,12 +109,17 @@ if [[ $case_name == scanning ]]; then
   ring_moved() { compare -metric AE "$T/$1.png[400x460+1050+300]" "$T/$2.png[400x460+1050+300]" null: 2>&1; }
   [[ $(ring_moved scanning1 scanning2) != 0 ]] || fail "the scanning view stood still"
   # Paused, the ring, its sparks and the counters stand still.
+  # An item in progress is finished first, so a loaded machine may take a
+  # moment before everything stands.
   click 106 611
-  sleep 0.6
-  shot paused1
-  sleep 0.8
-  shot paused2
-  moved=$(ring_moved paused1 paused2)
+  for ((i = 0; i < 8; i++)); do
+    sleep 0.6
+    shot paused1
+    sleep 0.8
+    shot paused2
+    moved=$(ring_moved paused1 paused2)
+    [[ $moved == 0 ]] && break
+  done
   [[ $moved == 0 ]] || fail "the paused scanning view moved ($moved pixels)"
   click 106 611
   xdotool key --window "$wid" Escape
