@@ -11,6 +11,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -265,6 +266,10 @@ int run_gui(Settings* s) {
   std::signal(SIGINT, on_signal);
   // Before any SDL thread exists; no thread of ours reads the environment.
   setenv("SDL_VIDEO_X11_WMCLASS", "pallmoor", 0);
+  // Xlib converts the title through the C library's character type: in the
+  // "C" locale a title beyond ASCII ("Searching … — Pallmoor") never reaches
+  // _NET_WM_NAME, so a UTF-8 one is taken when the environment gives none.
+  if (!std::setlocale(LC_CTYPE, "") || MB_CUR_MAX == 1) std::setlocale(LC_CTYPE, "C.UTF-8");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (!init_video()) return 1;
