@@ -11,7 +11,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "shell/keymap.h"
 #include "shell/state.h"
 #include "shell/switches.h"
+#include "shell/x11_title.h"
 #include "store/settings_record.h"
 #include "ui/frame/ui.h"
 
@@ -266,10 +266,6 @@ int run_gui(Settings* s) {
   std::signal(SIGINT, on_signal);
   // Before any SDL thread exists; no thread of ours reads the environment.
   setenv("SDL_VIDEO_X11_WMCLASS", "pallmoor", 0);
-  // Xlib converts the title through the C library's character type: in the
-  // "C" locale a title beyond ASCII ("Searching … — Pallmoor") never reaches
-  // _NET_WM_NAME, so a UTF-8 one is taken when the environment gives none.
-  if (!std::setlocale(LC_CTYPE, "") || MB_CUR_MAX == 1) std::setlocale(LC_CTYPE, "C.UTF-8");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (!init_video()) return 1;
@@ -349,6 +345,7 @@ int run_gui(Settings* s) {
     if (t != title) {
       title = t;
       SDL_SetWindowTitle(g_win, title.c_str());
+      set_x11_utf8_title(g_win, title);
     }
     update_scale();
     const bool dirty = ui::take_dirty() || !g_base.valid;

@@ -365,11 +365,14 @@ case $case_name in
     stop ctrl+q
     # An invalid expression ("(a" as a regular expression) in the extension
     # card: the card grows, and the start button starts nothing.
-    start
-    at_1280
-    click 102 419   # Add condition
-    click 105 457   # Name
-    shot panel-card
+    # 1280 high at zoom 1 the whole panel fits, so nothing needs scrolling.
+    start QORB_SHOT=conds
+    xdotool windowmove --sync "$wid" 0 0
+    xdotool windowsize "$wid" 1280 1040
+    sleep 0.8
+    xdotool windowfocus --sync "$wid"
+    echo "geometry $(geometry)"
+    shot panel-tall
     shot panel-invalid
     click 208 611   # Find duplicates
     sleep 0.5
