@@ -371,10 +371,17 @@ case $case_name in
     xdotool windowsize "$wid" 1280 1040
     sleep 0.8
     xdotool windowfocus --sync "$wid"
-    echo "geometry $(geometry)"
     shot panel-tall
+    click 176 586   # the extension card's text
+    xdotool key --window "$wid" ctrl+a
+    xdotool type --window "$wid" '(a'
+    sleep 0.3
+    click 308 586   # .*: as a regular expression
     shot panel-invalid
-    click 208 611   # Find duplicates
+    # The red outline at the card's left edge, the cards below 18 lower.
+    check "the size card moved down 18: $(pixel panel-tall 48 637) / $(pixel panel-invalid 48 655)" \
+      [ "$(pixel panel-invalid 48 655)" == "$(pixel panel-tall 48 637)" ]
+    click 208 931   # Find duplicates
     sleep 0.5
     logged "Duplikatsuche gestartet" && fail "an invalid expression started a search"
     stop ctrl+q
