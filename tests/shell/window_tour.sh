@@ -386,6 +386,43 @@ case $case_name in
     logged "Duplikatsuche gestartet" && fail "an invalid expression started a search"
     stop ctrl+q
     ;;
+  panel-perf)
+    # 20 condition cards (the 3 demo cards and 17 name cards added through
+    # the menu, each at the panel's foot, scrolled to the end), then hover
+    # over the panel and the header and type into a card: the frame times
+    # QORB_PERF logs are printed, not gated (the machine is shared).
+    start QORB_SHOT=conds QORB_PERF=1 SDL_RENDER_DRIVER=software
+    at_1280
+    for ((n = 3; n < 20; n++)); do
+      xdotool mousemove --window "$wid" 200 400 click --repeat 40 --delay 5 5
+      sleep 0.4
+      click 102 297   # Add condition, at the end of the scrolled panel
+      click 105 335   # Name
+    done
+    xdotool mousemove --window "$wid" 200 400 click --repeat 40 --delay 5 5
+    sleep 0.5
+    shot panel-perf-20
+    timed() { grep -c "Bildzeit mit Cairo" "$log"; }
+    before=$(timed)
+    for ((i = 0; i < 1200 && $(timed) == before; i++)); do
+      if ((i % 2)); then xdotool mousemove --window "$wid" $((60 + (i % 4) * 90)) $((100 + (i % 7) * 60))
+      else xdotool mousemove --window "$wid" $((340 + (i % 5) * 150)) 36; fi
+      sleep 0.03
+    done
+    hover=$(grep "Bildzeit mit Cairo" "$log" | sed -n "$((before + 1))p" | sed -E 's/.*(Mittel.*)/\1/')
+    click 176 80    # the first visible card's text field
+    before=$(timed)
+    for ((i = 0; i < 300 && $(timed) == before; i++)); do
+      xdotool type --window "$wid" --delay 20 ab
+      xdotool key --window "$wid" BackSpace BackSpace
+    done
+    typing=$(grep "Bildzeit mit Cairo" "$log" | sed -n "$((before + 1))p" | sed -E 's/.*(Mittel.*)/\1/')
+    stop TERM
+    check "hover repaints are timed" [ -n "$hover" ]
+    check "typing repaints are timed" [ -n "$typing" ]
+    echo "20 cards, hover over panel and header: $hover"
+    echo "20 cards, typing into a card: $typing"
+    ;;
   *)
     echo "unknown case $case_name" >&2
     exit 2
