@@ -393,6 +393,7 @@ case $case_name in
     # QORB_PERF logs are printed, not gated (the machine is shared).
     start QORB_SHOT=conds QORB_PERF=1 SDL_RENDER_DRIVER=software
     at_1280
+    # (The scroll must settle before each click, hence the slow pace.)
     for ((n = 3; n < 20; n++)); do
       xdotool mousemove --window "$wid" 200 400 click --repeat 40 --delay 5 5
       sleep 0.4
@@ -410,7 +411,7 @@ case $case_name in
       sleep 0.03
     done
     hover=$(grep "Bildzeit mit Cairo" "$log" | sed -n "$((before + 1))p" | sed -E 's/.*(Mittel.*)/\1/')
-    click 176 80    # the first visible card's text field
+    click 176 252   # the last card's text field (the panel is at its end)
     before=$(timed)
     for ((i = 0; i < 300 && $(timed) == before; i++)); do
       xdotool type --window "$wid" --delay 20 ab
