@@ -23,6 +23,7 @@
 #include "shell/keymap.h"
 #include "shell/state.h"
 #include "shell/switches.h"
+#include "shell/x11_title.h"
 #include "store/settings_record.h"
 #include "ui/frame/ui.h"
 
@@ -344,6 +345,7 @@ int run_gui(Settings* s) {
     if (t != title) {
       title = t;
       SDL_SetWindowTitle(g_win, title.c_str());
+      set_x11_utf8_title(g_win, title);
     }
     update_scale();
     const bool dirty = ui::take_dirty() || !g_base.valid;

@@ -318,6 +318,121 @@ case $case_name in
     check "hover repaints are timed" [ -n "$repaint" -a -n "$compose" ]
     echo "hover repaint $repaint ms, composing alone $compose ms (mean of 120 frames each)"
     ;;
+  conds)
+    # The three demo cards with advanced options on, in both themes.
+    for look in light dark; do
+      if [[ $look == dark ]]; then start QORB_SHOT=conds QORB_THEME=dark; else start QORB_SHOT=conds; fi
+      at_1280
+      shot "conds-$look"
+      # The cards lie below the fold: the wheel over the panel brings them up.
+      xdotool mousemove --window "$wid" 200 400 click --repeat 6 --delay 40 5
+      sleep 0.6
+      shot "conds-$look-cards"
+      read -r x y _ _ <<<"$(geometry)"
+      moved=$(compare -metric AE "$T/conds-$look.png[360x480+$((x + 20))+$((y + 70))]" \
+        "$T/conds-$look-cards.png[360x480+$((x + 20))+$((y + 70))]" null: 2>&1)
+      check "$look: the panel scrolled ($moved pixels changed)" [ "${moved%% *}" != 0 ]
+      check "$look: title" [ "$(xdotool getwindowname "$wid")" == "Pallmoor" ]
+      stop TERM
+    done
+    ;;
+  title)
+    # While a (slowed) search runs the title says so; afterwards it is the
+    # plain name again.
+    tree=$T/tree
+    # Nested, so the walk (slowed per folder) cannot run the folders side by side.
+    d=$tree
+    for i in 1 2 3 4 5 6 7 8; do d=$d/d$i; mkdir -p "$d"; echo "same $i" >"$d/a.txt"; echo "same $i" >"$d/b.txt"; done
+    env ${preload:+LD_PRELOAD="$preload"} QORB_SLOW_MS=300 QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
+    pid=$!
+    wait_log "Duplikatsuche gestartet, "
+    # By class: xdotool's own name search cannot read a UTF-8 title.
+    wid=$(xdotool search --sync --limit 1 --class pallmoor)
+    want="Searching … — Pallmoor"
+    seen=$(xdotool getwindowname "$wid")
+    for ((i = 0; i < 30; i++)); do [[ $seen == "$want" ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
+    check "title while searching: $seen" [ "$seen" == "$want" ]
+    logged "Suche fertig: " && fail "the search ended before the title was read (too fast)"
+    wait_log "Suche fertig: "
+    for ((i = 0; i < 30; i++)); do [[ $seen == Pallmoor ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
+    check "title after the search: $seen" [ "$seen" == Pallmoor ]
+    stop ctrl+q
+    ;;
+  panel)
+    # Roots come from the folder dialog (QORB_FOLDER answers it); the same
+    # folder twice adds it once.
+    mkdir -p "$QORB_FOLDER"
+    start
+    at_1280
+    click 92 211    # Add folder
+    shot panel-root
+    click 92 247    # Add folder, moved down by the new row
+    shot panel-root-again
+    # The new row's folder icon, and no second one where the button went.
+    check "a root row added: $(pixel panel-root 52 212)" [ "$(pixel panel-root 52 212)" == 1F5FBF ]
+    check "the same folder added once: $(pixel panel-root-again 52 248)" [ "$(pixel panel-root-again 52 248)" != 1F5FBF ]
+    stop ctrl+q
+    # An invalid expression ("(a" as a regular expression) in the extension
+    # card: the card grows, and the start button starts nothing.
+    # 1280 high at zoom 1 the whole panel fits, so nothing needs scrolling.
+    start QORB_SHOT=conds
+    xdotool windowmove --sync "$wid" 0 0
+    xdotool windowsize "$wid" 1280 1040
+    sleep 0.8
+    xdotool windowfocus --sync "$wid"
+    shot panel-tall
+    click 176 586   # the extension card's text
+    xdotool key --window "$wid" ctrl+a
+    xdotool type --window "$wid" '(a'
+    sleep 0.3
+    click 308 586   # .*: as a regular expression
+    shot panel-invalid
+    # The red outline at the card's left edge, the cards below 18 lower.
+    check "the size card moved down 18: $(pixel panel-tall 48 637) / $(pixel panel-invalid 48 655)" \
+      [ "$(pixel panel-invalid 48 655)" == "$(pixel panel-tall 48 637)" ]
+    click 208 931   # Find duplicates
+    sleep 0.5
+    logged "Duplikatsuche gestartet" && fail "an invalid expression started a search"
+    stop ctrl+q
+    ;;
+  panel-perf)
+    # 20 condition cards (the 3 demo cards and 17 name cards added through
+    # the menu, each at the panel's foot, scrolled to the end), then hover
+    # over the panel and the header and type into a card: the frame times
+    # QORB_PERF logs are printed, not gated (the machine is shared).
+    start QORB_SHOT=conds QORB_PERF=1 SDL_RENDER_DRIVER=software
+    at_1280
+    # (The scroll must settle before each click, hence the slow pace.)
+    for ((n = 3; n < 20; n++)); do
+      xdotool mousemove --window "$wid" 200 400 click --repeat 40 --delay 5 5
+      sleep 0.4
+      click 102 297   # Add condition, at the end of the scrolled panel
+      click 105 335   # Name
+    done
+    xdotool mousemove --window "$wid" 200 400 click --repeat 40 --delay 5 5
+    sleep 0.5
+    shot panel-perf-20
+    timed() { grep -c "Bildzeit mit Cairo" "$log"; }
+    before=$(timed)
+    for ((i = 0; i < 1200 && $(timed) == before; i++)); do
+      if ((i % 2)); then xdotool mousemove --window "$wid" $((60 + (i % 4) * 90)) $((100 + (i % 7) * 60))
+      else xdotool mousemove --window "$wid" $((340 + (i % 5) * 150)) 36; fi
+      sleep 0.03
+    done
+    hover=$(grep "Bildzeit mit Cairo" "$log" | sed -n "$((before + 1))p" | sed -E 's/.*(Mittel.*)/\1/')
+    click 176 252   # the last card's text field (the panel is at its end)
+    before=$(timed)
+    for ((i = 0; i < 300 && $(timed) == before; i++)); do
+      xdotool type --window "$wid" --delay 20 ab
+      xdotool key --window "$wid" BackSpace BackSpace
+    done
+    typing=$(grep "Bildzeit mit Cairo" "$log" | sed -n "$((before + 1))p" | sed -E 's/.*(Mittel.*)/\1/')
+    stop TERM
+    check "hover repaints are timed" [ -n "$hover" ]
+    check "typing repaints are timed" [ -n "$typing" ]
+    echo "20 cards, hover over panel and header: $hover"
+    echo "20 cards, typing into a card: $typing"
+    ;;
   *)
     echo "unknown case $case_name" >&2
     exit 2
