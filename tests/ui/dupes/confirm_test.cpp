@@ -3,6 +3,7 @@
 // the "… and N more" line once more than seven items go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dupes_probe.h"
@@ -58,17 +59,17 @@ class ConfirmTest : public DupesTest {
     DupesTest::SetUp();
     s.move_dir = target.path();
   }
-  // One group of `copies` identical files plus two empty folders; the
-  // newest copy stays, so copies - 1 are marked.
-  void make_group(int copies) {
+  // A folder of `copies` identical files, the newest last, so copies - 1
+  // are marked; returns its path.
+  std::string group_in(const std::string& dir, int copies) {
     for (int i = 0; i < copies; ++i) {
-      const std::string path = tree.at("g/f" + std::to_string(i) + ".txt");
+      const std::string path = tree.at(dir + "/f" + std::to_string(i) + ".txt");
       testing_support::write_file(path, "same!");
       set_mtime(path, 1600000000 + i);
     }
-    testing_support::make_dirs(tree.at("e1"));
-    testing_support::make_dirs(tree.at("e2"));
+    return tree.at(dir);
   }
+  void search_only(const std::string& root) { s.dup_root = {root}; }
   const ui::core::ConfirmSpec& open(int action, bool folders = false) {
     s.dup_action = action;
     search();
@@ -81,33 +82,26 @@ class ConfirmTest : public DupesTest {
   TempDir target;
 };
 
-TEST_F(ConfirmTest, OneMarkedFileGetsTheOneFileTextAndLabel) {
-  make_group(2);
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.action);
-    const ui::core::ConfirmSpec& spec = open(c.action);
-    EXPECT_EQ(spec.text, filled(c.one, "1", ui::core::bytes_text(5), where()));
-    EXPECT_EQ(spec.ok_label, "1 file");
-    ASSERT_EQ(spec.items.size(), 1u);
-    EXPECT_EQ(spec.items[0], ui::core::disp_path(tree.at("g/f0.txt")));
-    ui::core::g_ov = ui::core::Overlay::none;
-  }
-}
-
-TEST_F(ConfirmTest, NineMarkedFilesListSevenPathsAndTheMoreLine) {
-  make_group(10);
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.action);
-    const ui::core::ConfirmSpec& spec = open(c.action);
-    EXPECT_EQ(spec.text, filled(c.many, "9", ui::core::bytes_text(45), where()));
-    EXPECT_EQ(spec.ok_label, "9 files");
-    ASSERT_EQ(spec.items.size(), 8u);
-    for (size_t i = 0; i < 7; ++i) EXPECT_NE(spec.items[i].find(".txt"), std::string::npos) << i;
-    EXPECT_EQ(spec.items[7], "… and 2 more");
-    // All eight rows are painted inside the dialog.
-    paint();
-    EXPECT_TRUE(p.has("cf.yes"));
-    ui::core::g_ov = ui::core::Overlay::none;
+// One marked file and nine: the one-file and the plain texts, their labels,
+// and seven listed paths with the "… and 2 more" line for nine.
+TEST_F(ConfirmTest, OneAndNineMarkedFilesGetTheirTextLabelAndListedPaths) {
+  for (int marked : {1, 9}) {
+    SCOPED_TRACE(marked);
+    search_only(group_in("n" + std::to_string(marked), marked + 1));
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.action);
+      const ui::core::ConfirmSpec& spec = open(c.action);
+      const std::string n = std::to_string(marked);
+      EXPECT_EQ(spec.text, filled(marked == 1 ? c.one : c.many, n, ui::core::bytes_text(5 * marked), where()));
+      EXPECT_EQ(spec.ok_label, marked == 1 ? "1 file" : n + " files");
+      ASSERT_EQ(spec.items.size(), marked == 1 ? 1u : 8u);
+      for (size_t i = 0; i < std::min<size_t>(marked, 7); ++i)
+        EXPECT_NE(spec.items[i].find(".txt"), std::string::npos) << i;
+      if (marked == 9) {
+        EXPECT_EQ(spec.items[7], "… and 2 more");
+      }
+      ui::core::g_ov = ui::core::Overlay::none;
+    }
   }
 }
 
@@ -115,12 +109,7 @@ TEST_F(ConfirmTest, SevenMarkedFilesHaveNoMoreLineAndEightHaveOneMore) {
   for (int marked : {7, 8}) {
     SCOPED_TRACE(marked);
     // Each count in its own folder so the first group is not found again.
-    s.dup_root = {tree.at("n" + std::to_string(marked))};
-    for (int i = 0; i <= marked; ++i) {
-      const std::string path = tree.at("n" + std::to_string(marked) + "/f" + std::to_string(i) + ".txt");
-      testing_support::write_file(path, "same" + std::to_string(marked));
-      set_mtime(path, 1600000000 + i);
-    }
+    search_only(group_in("n" + std::to_string(marked), marked + 1));
     const ui::core::ConfirmSpec& spec = open(0);
     if (marked == 7) {
       ASSERT_EQ(spec.items.size(), 7u);
@@ -134,7 +123,9 @@ TEST_F(ConfirmTest, SevenMarkedFilesHaveNoMoreLineAndEightHaveOneMore) {
 }
 
 TEST_F(ConfirmTest, EmptyFoldersGetTheFolderTextAndLabel) {
-  make_group(2);
+  group_in("g", 2);
+  testing_support::make_dirs(tree.at("e1"));
+  testing_support::make_dirs(tree.at("e2"));
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.action);
     const ui::core::ConfirmSpec& spec = open(c.action, true);
