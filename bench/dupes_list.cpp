@@ -3,7 +3,9 @@
 // layer painted; then frames of the live list are built while the list
 // scrolls and the pointer hovers, and each visible row's tile is painted
 // once, as the compositor does for a new key. Prints the row build time and
-// the mean, 95th percentile and worst frame for 10,000 and 100,000 groups.
+// the mean, 95th percentile and worst frame for 10,000 and 100,000 groups, in
+// a 1280 x 720 window and in a 2560 x 1440 one (zoom 2: the same layout,
+// four times the pixels per tile).
 // The frame cost must not grow with the result size.
 // Also the resident memory the result takes and what the screen adds.
 // Usage: bench_dupes_list [--frames N]
@@ -86,7 +88,7 @@ Times summarise(std::vector<double> v) {
   return t;
 }
 
-void run(size_t groups, int frames, cairo_t* cr) {
+void run(size_t groups, int frames, cairo_t* cr, const char* size, bool with_memory) {
   Settings s;
   ui::core::S = &s;
   dupesui::reset();
@@ -122,9 +124,11 @@ void run(size_t groups, int frames, cairo_t* cr) {
   }
   const Times t = summarise(times);
   const double rss_window = rss_mb() - rss0 - rss_scan;
-  std::printf("%7zu groups: install %.1f ms, rows %.1f ms (%zu rows); frame mean %.2f ms, p95 %.2f, worst %.2f;"
-              " memory: result %.1f MB, screen %.1f MB\n",
-              groups, install, build, g.rows.size(), t.mean, t.p95, t.worst, rss_scan, rss_window);
+  std::printf("%s, %7zu groups: install %.1f ms, rows %.1f ms (%zu rows); frame mean %.2f ms, p95 %.2f, worst %.2f",
+              size, groups, install, build, g.rows.size(), t.mean, t.p95, t.worst);
+  // Later passes reuse the freed pages, so only the first one measures memory.
+  if (with_memory) std::printf("; memory: result %.1f MB, screen %.1f MB", rss_scan, rss_window);
+  std::printf("\n");
   dupesui::reset();
 }
 
@@ -139,12 +143,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   i18n::set_language("en");
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
-  cairo_t* cr = cairo_create(surface);
-  gfx::set_context(cr);
-  for (size_t groups : {size_t{10000}, size_t{100000}}) run(groups, frames, cr);
-  gfx::set_context(nullptr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  for (int zoom : {1, 2}) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280 * zoom, 720 * zoom);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, zoom, zoom);
+    gfx::set_context(cr);
+    for (size_t groups : {size_t{10000}, size_t{100000}}) run(groups, frames, cr, zoom == 1 ? "1280x720" : "2560x1440", zoom == 1);
+    gfx::set_context(nullptr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
   return 0;
 }

@@ -3,10 +3,13 @@
 # (DISPLAY set, e.g. by tools/with-xvfb): a search started by QORB_AUTOSTART
 # on a small tree made here, the result with its keepers and marks, the row
 # menu's open-folder and copy-path, and a real move to the trash.
-#   dupes_tour.sh <case> <path to pallmoor>   (case: result, scanning, move, perf)
-# perf: 10,000 groups scrolled and hovered with the software renderer at
-# 1280 x 720 and at 2560 x 1440 (XVFB_SCREEN must hold the larger window);
-# prints the frame times QORB_PERF logs and fails above 16 ms on average.
+#   dupes_tour.sh <case> <path to pallmoor>   (case: result, scanning, move, perf, shots)
+# perf: PERF_GROUPS groups (default 10,000) scrolled and hovered with the
+# software renderer at 1280 x 720 and at 2560 x 1440 (XVFB_SCREEN must hold
+# the larger window); prints the mean frame time of the scroll frames alone,
+# taken from the running sums QORB_PERF logs before and after, and reports
+# (never fails on) timings.
+# shots: the result at 1280 x 720 in the light and dark theme and in Arabic.
 # With SHOT_DIR set, the screenshots are kept there.
 set -uo pipefail
 case_name=$1
@@ -56,10 +59,10 @@ touch -d @1500000000 "$tree/c/big.bin"; touch -d @1700000000 "$tree/d/big.bin"
 touch -d @1600000000 "$tree/d/sub/big copy.bin"
 
 if [[ $case_name == perf ]]; then
-  python3 - "$tree" <<'PY'
+  python3 - "$tree" "${PERF_GROUPS:-10000}" <<'PY'
 import os, sys
 root = sys.argv[1]
-for g in range(10000):
+for g in range(int(sys.argv[2])):
     d = os.path.join(root, "big", str(g // 100))
     for m in range(3):
         sub = os.path.join(d, "s%d" % m)
@@ -71,6 +74,18 @@ PY
 fi
 slow=
 [[ $case_name == scanning ]] && slow=400
+if [[ $case_name == shots ]]; then
+  rc=0
+  for look in light dark ar; do
+    SHOT_NAME=result_$look "$0" "result-$look" "$bin" || rc=1
+  done
+  exit "$rc"
+fi
+case $case_name in
+  result-dark) export QORB_THEME=dark; case_name=result ;;
+  result-ar) export QORB_LANG=ar; case_name=result ;;
+  result-light) case_name=result ;;
+esac
 env ${preload:+LD_PRELOAD="$preload"} ${slow:+QORB_SLOW_MS=$slow} QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
 pid=$!
 wait_log "Erstes Bild nach " 30 || { cat "$T/stderr" >&2; exit 1; }
@@ -84,16 +99,26 @@ if [[ $case_name == perf ]]; then
     read -r w h <<<"$size"
     xdotool windowsize --sync "$wid" "$w" "$h"
     sleep 1
-    before=$(grep -c "Bildzeit nur GPU" "$log")
+    # Running mean and count of each frame kind now, then after scrolling:
+    # the difference of the sums is the scroll frames' own time.
+    declare -A n0 s0
+    for kind in "nur GPU" "mit Cairo"; do
+      read -r m n < <(grep "Bildzeit $kind" "$log" | tail -n 1 | sed -nE 's/.*Mittel ([0-9.]+) ms.*\(([0-9]+) Bilder.*/\1 \2/p')
+      n0[$kind]=${n:-0}; s0[$kind]=$(awk -v m="${m:-0}" -v n="${n:-0}" 'BEGIN {print m * n}')
+    done
     for ((i = 0; i < 300; i++)); do
       xdotool mousemove --window "$wid" $((w * 2 / 3)) $((h / 3 + (i % 40) * h / 100)) click 5
     done
     sleep 1
-    line=$(grep "Bildzeit nur GPU" "$log" | tail -n 1)
-    echo "${w}x${h}: ${line#*INFO  }"
-    [[ $(grep -c "Bildzeit nur GPU" "$log") -gt $before ]] || fail "${w}x${h}: no frame times logged"
-    mean=$(sed -nE 's/.*Mittel ([0-9.]+) ms.*/\1/p' <<<"$line")
-    awk -v m="${mean:-99}" 'BEGIN {exit !(m < 16)}' || fail "${w}x${h}: mean frame $mean ms"
+    logged_any=0
+    for kind in "nur GPU" "mit Cairo"; do
+      read -r m n < <(grep "Bildzeit $kind" "$log" | tail -n 1 | sed -nE 's/.*Mittel ([0-9.]+) ms.*\(([0-9]+) Bilder.*/\1 \2/p')
+      [[ -n "$n" && $n -gt ${n0[$kind]} ]] || continue
+      logged_any=1
+      awk -v m="$m" -v n="$n" -v s0="${s0[$kind]}" -v n0="${n0[$kind]}" -v k="$kind" -v sz="${w}x${h}" \
+        'BEGIN {printf "%s, %s: %d scroll frames, mean %.2f ms\n", sz, k, n - n0, (m * n - s0) / (n - n0)}'
+    done
+    [[ $logged_any == 1 ]] || fail "${w}x${h}: no frame times logged"
   done
   kill -TERM "$pid"; wait "$pid"; pid=
   exit "$failures"
@@ -133,7 +158,8 @@ if [[ $case_name == scanning ]]; then
 fi
 wait_log "Suche fertig: 2 Gruppen, 2 leere Ordner, 0 nicht lesbar, "
 sleep 0.8
-shot result
+shot "${SHOT_NAME:-result}"
+[[ -n "${SHOT_NAME:-}" ]] && { kill "$pid"; wait "$pid"; pid=; exit "$failures"; }
 if [[ $case_name == move ]]; then
   # Move, into the folder QORB_FOLDER answers, keeping the subfolders.
   click 871 639

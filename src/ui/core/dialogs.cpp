@@ -161,6 +161,7 @@ std::string problem_text(const std::string& problem) {
 }
 
 const Popup& popup_state() { return g_popup; }
+const ConfirmSpec& confirm_state() { return g_confirm; }
 float problems_scroll() { return g_prob_scroll; }
 
 // ---- message ----

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "dupes_probe.h"
 #include "fakes/platform_fake.h"
@@ -275,6 +277,74 @@ TEST_F(ListTest, TheScanningViewSpinsWhileWalkingAndShowsPercentOnceBytesAreRead
   EXPECT_NE(small.find("5"), std::string::npos) << small;
   EXPECT_EQ(v.tiles.size(), 1u);
   EXPECT_EQ(v.tiles[0].key.rfind("curpath|", 0), 0u);
+}
+
+}  // namespace
+}  // namespace dupes_test
+
+namespace dupes_test {
+namespace {
+
+// The live fills under the rows painted over the base as the compositor
+// blends them; the pixel read near the right end of row i, clear of text.
+uint32_t row_fill_px(DupesTest& t, size_t i, bool hovered) {
+  auto& g = dupesui::g_screen;
+  ui::core::g_mx = hovered ? g.list.x + 40 : -100;
+  ui::core::g_my = hovered ? t.row_y(i) : -100;
+  const ui::LiveView v = t.live();
+  t.p.base([&] {
+    dupesui::draw_base(kArea);
+    for (const ui::Fill& f : v.clipped[0].under) gfx::fill_rect(f.rect, f.color);
+  });
+  return t.p.px(g.list.x + g.list.w - 40, t.row_y(i));
+}
+
+int channel_gap(uint32_t a, uint32_t b) {
+  int gap = 0;
+  for (int shift : {0, 8, 16}) gap = std::max(gap, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+  return gap;
+}
+
+// Straight-alpha colour c laid over the opaque pixel under.
+uint32_t over(uint32_t under, uint32_t c) {
+  const float a = float(c >> 24) / 255.f;
+  uint32_t out = 0xff000000u;
+  for (int shift : {0, 8, 16}) {
+    const float v = float((c >> shift) & 255) * a + float((under >> shift) & 255) * (1 - a);
+    out |= uint32_t(std::lround(v)) << shift;
+  }
+  return out;
+}
+
+uint32_t alpha(uint32_t c, float a) { return (c & 0xffffffu) | (uint32_t(std::lround(a * 255)) << 24); }
+
+// Headers and empty folders show the hover colour alone; a kept or marked
+// file mixes its own tint 80 % towards it.
+TEST_F(ListTest, AHoveredRowIsFilledWithTheHoverColourInBothThemes) {
+  auto& g = dupesui::g_screen;
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
+    theme::set_dark(dark);
+    click(ids::tab(0));
+    const uint32_t hover = theme::colors()[23];
+    EXPECT_EQ(row_fill_px(*this, 0, true), hover | 0xff000000u);
+    for (size_t row = 1; row < g.rows.size() && g.rows[row].kind == dupesui::row_file; ++row) {
+      SCOPED_TRACE(row);
+      const uint32_t it = g.rows[row].item;
+      const bool keeper = g.model.keeper[g.rows[row].group] == it;
+      ASSERT_TRUE(keeper || g.model.marked[it]);
+      const uint32_t tint = keeper ? alpha(ui::core::keep_color(), dark ? 0.10f : 0.08f)
+                                   : alpha(ui::core::mark_color(), dark ? 0.08f : 0.06f);
+      // The bare list under the row: the base alone.
+      p.base([] { dupesui::draw_base(kArea); });
+      const uint32_t bare = p.px(g.list.x + g.list.w - 40, row_y(row));
+      EXPECT_LE(channel_gap(row_fill_px(*this, row, false), over(bare, tint)), 2);
+      EXPECT_LE(channel_gap(row_fill_px(*this, row, true), over(bare, theme::mix(tint, hover, 0.8f))), 2);
+    }
+    click(ids::tab(1));
+    EXPECT_EQ(row_fill_px(*this, 0, true), hover | 0xff000000u);
+  }
+  theme::set_dark(false);
 }
 
 }  // namespace

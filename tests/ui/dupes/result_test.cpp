@@ -46,6 +46,36 @@ TEST_F(DupesTest, TheKeepRuleMovesKeepersAndMarksAtOnce) {
   EXPECT_NE(ui::core::g_save_at, 0u);
 }
 
+TEST_F(DupesTest, EveryKeepRuleOfTheDropDownPicksItsKeeperAndMarksTheRest) {
+  make_tree();
+  search();
+  const auto& m = dupesui::g_screen.model;
+  const struct {
+    int rule;
+    const char* keeper;
+  } cases[] = {
+      {0, "d/big.bin"},            // newest
+      {1, "c/big.bin"},            // oldest
+      {2, "c/big.bin"},            // shortest path; the tie goes to the smaller bytes
+      {3, "d/sub/big copy.bin"},   // longest path
+      {4, "c/big.bin"},            // one root: as shortest
+  };
+  const char* copies[] = {"c/big.bin", "d/big.bin", "d/sub/big copy.bin"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    pick(ids::kKeep, c.rule);
+    EXPECT_EQ(s.dup_keep, c.rule);
+    const uint32_t keeper = found_of(c.keeper);
+    for (size_t gi = 0; gi < result().groups.size(); ++gi)
+      for (uint32_t member : result().groups[gi].members)
+        if (member == keeper) {
+          EXPECT_EQ(m.keeper[gi], keeper);
+        }
+    for (const char* rel : copies) EXPECT_EQ(m.marked[found_of(rel)], rel == std::string(c.keeper) ? 0 : 1) << rel;
+    EXPECT_EQ(m.marked_count, 3u);
+  }
+}
+
 TEST_F(DupesTest, MarkButtonsAndFoldAllChangeEveryGroup) {
   make_tree();
   search();
