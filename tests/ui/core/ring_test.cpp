@@ -9,6 +9,7 @@
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
 #include "search/job.h"
+#include "search/scan.h"
 #include "support/temp_dir.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
@@ -128,7 +129,7 @@ TEST_F(RingTest, TheSpinnerStepIsCappedAfterALongGap) {
 
 TEST_F(RingTest, WhileTheScanIsPausedTheRingStandsStillAndSaysSo) {
   // A walk slowed to 300 ms per folder stays running while the test looks.
-  testing_support::ScopedEnv slow("QORB_SLOW_MS", "300");
+  scan::set_slow_ms(300);
   testing_support::TempDir dir;
   for (int i = 0; i < 5; ++i) testing_support::write_file(dir.at("d" + std::to_string(i) + "/f"), "x");
   scan::Options options;
@@ -144,6 +145,7 @@ TEST_F(RingTest, WhileTheScanIsPausedTheRingStandsStillAndSaysSo) {
   progress_ring(v1, 0, 0, 100, -1, "7", "files");
   scan::cancel();
   scan::join();
+  scan::set_slow_ms(0);
   EXPECT_FLOAT_EQ(spin_of(v0), spin_of(v1));
   for (int i = 0; i < 72; ++i) EXPECT_EQ(v0.sprites[i].x, v1.sprites[i].x) << "ring time stood still";
   ASSERT_EQ(v1.texts.size(), 2u);
