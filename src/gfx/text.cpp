@@ -11,6 +11,7 @@
 // Pango takes only valid UTF-8: every call passes its text through
 // valid_text first, so outside names with bad bytes show U+FFFD.
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <cstdint>
 #include <string_view>
@@ -138,6 +139,16 @@ const PangoFontDescription* font_for(float size, bool bold) {
   return d;
 }
 
+// The default font map, once its fontconfig set-up has finished. Pango runs
+// that set-up on a thread of its own, which reads the environment: returning
+// before it ends would let a later setenv (the window shell sets SDL's class
+// name, tests set HOME) race with it.
+PangoFontMap* font_map() {
+  PangoFontMap* map = pango_cairo_font_map_get_default();
+  if (map && PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
+  return map;
+}
+
 // A layout with font and text set, on the drawing context or, with measure,
 // on the measuring context. Null when that context is missing.
 PangoLayout* make_layout(bool measure, const std::string& raw, float size, bool bold, bool markup) {
@@ -147,7 +158,7 @@ PangoLayout* make_layout(bool measure, const std::string& raw, float size, bool 
   if (measure) {
     if (g_measure) l = pango_layout_new(g_measure);
   } else if (cairo_t* cr = internal::current()) {
-    if (!g_draw) g_draw = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    if (!g_draw) g_draw = pango_font_map_create_context(font_map());
     pango_cairo_update_context(cr, g_draw);
     l = pango_layout_new(g_draw);
   }
@@ -273,7 +284,7 @@ void release_text() {
 
 bool init(void*) {
   if (g_measure) return true;
-  PangoFontMap* map = pango_cairo_font_map_get_default();
+  PangoFontMap* map = font_map();
   if (!map) return false;
   g_measure = pango_font_map_create_context(map);
   return g_measure != nullptr;
