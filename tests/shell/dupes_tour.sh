@@ -16,33 +16,7 @@ case_name=$1
 bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-T=$(mktemp -d /tmp/pallmoor-dupes-tour.XXXXXX)
-trap 'kill $pid 2>/dev/null; rm -rf "$T"' EXIT
-pid=
-export HOME=$T/home XDG_CONFIG_HOME=$T/cfg XDG_RUNTIME_DIR=$T/run TZ=UTC QORB_LANG=en \
-       QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target
-export LSAN_OPTIONS=suppressions=$here/lsan_window.supp:print_suppressions=0
-preload=$("$here/../../tools/sanitizer-preload" "$bin")
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$T/target" && chmod 700 "$XDG_RUNTIME_DIR"
-log=$XDG_CONFIG_HOME/Pallmoor/Pallmoor.log
-failures=0
-
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-logged() { grep -qF -- "$1" "$log" 2>/dev/null; }
-wait_log() {
-  local i
-  for ((i = 0; i < ${2:-20} * 10; i++)); do
-    logged "$1" && return 0
-    sleep 0.1
-  done
-  fail "no log line '$1'"
-  return 1
-}
-shot() {
-  import -window root "$T/$1.png"
-  [[ -n "${SHOT_DIR:-}" ]] && mkdir -p "$SHOT_DIR" && cp "$T/$1.png" "$SHOT_DIR/"
-  return 0
-}
+source "$here/tour_lib.sh"
 # Window point (X, Y) with zoom 1.
 click() { xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"; sleep 0.5; }
 

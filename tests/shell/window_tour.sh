@@ -10,33 +10,7 @@ bin=$2
 fixture=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
-T=$(mktemp -d /tmp/pallmoor-tour.XXXXXX)
-trap 'kill $pid 2>/dev/null; rm -rf "$T"' EXIT
-pid=
-export HOME=$T/home XDG_CONFIG_HOME=$T/cfg XDG_RUNTIME_DIR=$T/run TZ=UTC QORB_LANG=en \
-       QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target
-export LSAN_OPTIONS=suppressions=$here/lsan_window.supp:print_suppressions=0
-# The sanitizer build needs the libraries SDL loads kept loaded (see there).
-preload=$("$here/../../tools/sanitizer-preload" "$bin")
-
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-log=$XDG_CONFIG_HOME/Pallmoor/Pallmoor.log
-failures=0
-
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-check() { local what=$1; shift; "$@" || fail "$what"; }
-logged() { grep -qF -- "$1" "$log" 2>/dev/null; }
-
-# Waits up to $2 seconds (default 20) for a log line holding $1.
-wait_log() {
-  local i
-  for ((i = 0; i < ${2:-20} * 10; i++)); do
-    logged "$1" && return 0
-    sleep 0.1
-  done
-  fail "no log line '$1'"
-  return 1
-}
+source "$here/tour_lib.sh"
 
 start() {
   # The program empties its log at start; until it does, the last run's
@@ -61,6 +35,7 @@ stop() {
   [[ $rc -eq 0 ]] || { fail "exit code $rc after $1"; cat "$T/stderr" >&2; }
   [[ $(tail -n 1 "$log" | cut -c 16-) == "Beendet" ]] || fail "last log line is not Beendet: $(tail -n 1 "$log")"
 }
+
 
 # The window at 1280 x 720 (zoom 1: logical units are window pixels), focused.
 at_1280() {
