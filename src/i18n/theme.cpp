@@ -69,6 +69,76 @@ constexpr uint32_t kLight[kColorCount] = {
     0x66000000,  // 27 modal shade
 };
 
+// Rows of the palettes by what they are for; the extra colours follow.
+constexpr Palette palette_of(const uint32_t* c, bool dark) {
+  Palette p{};
+  p.window = c[0];
+  p.surface = c[2];
+  p.surface_alt = c[3];
+  p.border = c[4];
+  p.text = c[6];
+  p.text_dim = c[7];
+  p.text_strong = c[8];
+  p.accent = c[9];
+  p.keep = c[20];
+  p.control = c[22];
+  p.control_hover = c[23];
+  p.field = c[24];
+  p.warning = c[25];
+  p.error = c[26];
+  p.shade = c[27];
+  p.mark = dark ? 0xfff0804a : 0xffc2410c;
+  p.track = dark ? 0xff454545 : 0xffd6d6d6;
+  p.danger = dark ? 0xffd0453a : 0xffc42b1c;
+  p.card_border = dark ? 0xff4a4a4a : 0xffa8a8a8;
+  p.dialog_shadow = dark ? 0x70000000 : 0x30000000;
+  p.popup_shadow = dark ? 0x60000000 : 0x28000000;
+  p.toast_shadow = dark ? 0x60000000 : 0x22000000;
+  p.dialog_head = dark ? 0xff303030 : 0xfff4f4f4;
+  p.band = dark ? 0xff2b2b2b : 0xfff7f7f7;
+  p.check_border = dark ? 0xff6a6a6a : 0xff8a8a8a;
+  p.on_accent = 0xffffffff;
+  p.on_light = 0xff10151c;
+  p.white = 0xffffffff;
+  p.black = 0xff000000;
+  const uint32_t dark_kinds[6] = {0xff6a9fd8, 0xffd88a5a, 0xff9c8cc8, 0xffcdb050, 0xff79ae6e, 0xff8c8c8c};
+  const uint32_t light_kinds[6] = {0xff2f6db5, 0xffb8612c, 0xff6e5da8, 0xffb08a17, 0xff4c8a3f, 0xff7a7a7a};
+  for (int i = 0; i < 6; ++i) p.category[i] = dark ? dark_kinds[i] : light_kinds[i];
+  return p;
+}
+
+constexpr Palette kDarkPalette = palette_of(kDark, true);
+constexpr Palette kLightPalette = palette_of(kLight, false);
+
+constexpr LogoColors kLogo = {
+    .tile_rim_top = 0xffe9edf2,
+    .tile_rim_bottom = 0xff3a424e,
+    .tile_top = 0xff1b2430,
+    .tile_bottom = 0xff080b10,
+    .back_card_top = 0xff5be0ee,
+    .back_card_bottom = 0xff1186a0,
+    .front_card_top = 0xff6eeda9,
+    .front_card_bottom = 0xff128e57,
+    .card_shadow = 0x66000000,
+    .card_sheen_top = 0x40ffffff,
+    .card_sheen_bottom = 0x14ffffff,
+    .card_top_edge = 0x90ffffff,
+    .card_bottom_edge = 0x50000000,
+    .card_lines = 0x66ffffff,
+    .handle_shadow = 0x80000000,
+    .handle = 0xffe8ecf1,
+    .lens_shadow = 0x80000000,
+    .rim_top = 0xffffffff,
+    .rim_bottom = 0xffb8c2ce,
+    .lens = 0xff0d1218,
+    .glint = 0x60ffffff,
+    .glint_edge = 0x00ffffff,
+    .lens_mark = 0xff6eeda9,
+    .white = 0xffffffff,
+    .spark_glow = 0xa0ffffff,
+    .spark_glow_edge = 0x00ffffff,
+};
+
 bool g_dark = true;
 
 }  // namespace
@@ -78,6 +148,10 @@ const uint32_t* colors() { return g_dark ? kDark : kLight; }
 void set_dark(bool dark) { g_dark = dark; }
 
 bool dark() { return g_dark; }
+
+const Palette& palette() { return g_dark ? kDarkPalette : kLightPalette; }
+
+const LogoColors& logo_colors() { return kLogo; }
 
 uint32_t mix(uint32_t a, uint32_t b, float t) {
   if (t <= 0) return a;

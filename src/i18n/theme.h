@@ -16,6 +16,46 @@ inline constexpr int kColorCount = 28;
 // again for every drawing pass.
 const uint32_t* colors();
 
+// What each colour is for, by name: the design's palette rows that the
+// interface reads, and the colours beyond the 28 rows, each by theme.
+struct Palette {
+  // rows of colors(), by index
+  uint32_t window;         //  0 window background
+  uint32_t surface;        //  2 panels, cards and dialogs
+  uint32_t surface_alt;    //  3 second surface, scrollbar tracks
+  uint32_t border;         //  4 borders and separators
+  uint32_t text;           //  6 normal text
+  uint32_t text_dim;       //  7 secondary text
+  uint32_t text_strong;    //  8 titles and values
+  uint32_t accent;         //  9
+  uint32_t keep;           // 20 kept files, success
+  uint32_t control;        // 22 buttons, chips, boxes
+  uint32_t control_hover;  // 23
+  uint32_t field;          // 24 text fields and lists
+  uint32_t warning;        // 25
+  uint32_t error;          // 26
+  uint32_t shade;          // 27 over the window behind a modal overlay
+  // beyond the rows
+  uint32_t mark;           // marked files, warning chips
+  uint32_t track;          // empty part of progress tracks
+  uint32_t danger;         // filled button of a destructive action
+  uint32_t card_border;    // dialogs, popups and toasts
+  uint32_t dialog_shadow;
+  uint32_t popup_shadow;
+  uint32_t toast_shadow;
+  uint32_t dialog_head;    // a dialog's title band
+  uint32_t band;           // the header band and the status line
+  uint32_t check_border;   // an unticked check box
+  uint32_t on_accent;      // text and icons on an accent or danger fill
+  uint32_t on_light;       // text on a light fill of any theme
+  uint32_t white, black;   // what fills are lightened or darkened toward
+  uint32_t category[6];    // file kinds: pictures, videos, music, documents, archives, other
+};
+
+// The active theme's palette; like colors(), fetch it again for every
+// drawing pass.
+const Palette& palette();
+
 // Selects the dark (true) or light (false) palette; dark at start. Does not
 // repaint: the caller marks the interface dirty.
 void set_dark(bool dark);
@@ -36,5 +76,15 @@ uint32_t write_color();
 uint32_t write_color_hi();
 uint32_t read_color();
 uint32_t read_color_hi();
+
+// The application logo's own colours, the same in both themes.
+struct LogoColors {
+  uint32_t tile_rim_top, tile_rim_bottom, tile_top, tile_bottom;
+  uint32_t back_card_top, back_card_bottom, front_card_top, front_card_bottom;
+  uint32_t card_shadow, card_sheen_top, card_sheen_bottom, card_top_edge, card_bottom_edge, card_lines;
+  uint32_t handle_shadow, handle, lens_shadow, rim_top, rim_bottom, lens, glint, glint_edge, lens_mark;
+  uint32_t white, spark_glow, spark_glow_edge;
+};
+const LogoColors& logo_colors();
 
 }  // namespace theme

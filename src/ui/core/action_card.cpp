@@ -69,7 +69,7 @@ void action_frame() {
 
 void draw_action_progress(ui::LiveView& view, const gfx::Rect& card) {
   if (!ops::running()) return;
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const bool dark = theme::dark();
   const float x = card.x, y = card.y, w = card.w, h = card.h;
   const ops::Progress& p = g_ops_prog;
@@ -79,29 +79,29 @@ void draw_action_progress(ui::LiveView& view, const gfx::Rect& card) {
                                             0.f, 1.f);
   view.fills.push_back({{x + 1, y + 2, w, h}, dark ? 0x60000000u : 0x22000000u});
   view.fills.push_back({{x - 1, y - 1, w + 2, h + 2}, dark ? 0xff4a4a4au : 0xffa8a8a8u});
-  view.fills.push_back({card, pal[2]});
+  view.fills.push_back({card, pal.surface});
   view.fills.push_back({{x + 18, y + h - 20, w - 36, 6}, track()});
   view.fills.push_back({{x + 18, y + h - 20, std::max(4.f, (w - 36) * f), 6}, accent()});
   view.texts.push_back(make_run(count(p.done) + " / " + count(p.total), x + w - 18, y + 12, 22, 12,
-                                pal[8], gfx::right, true));
+                                pal.text_strong, gfx::right, true));
 
   const bool paused = ops::paused();
   view.tiles.push_back({std::string("oppause|") + (paused ? "1" : "0"),
                         {x + w - 150, y + 8, 30, 30},
                         [paused](float tw, float th) {
-                          const uint32_t* c = theme::colors();
-                          gfx::fill_round_rect({0, 0, tw, th}, 3, c[22]);
-                          gfx::stroke_round_rect({0, 0, tw, th}, 3, c[4], 1);
+                          const theme::Palette& c = theme::palette();
+                          gfx::fill_round_rect({0, 0, tw, th}, 3, c.control);
+                          gfx::stroke_round_rect({0, 0, tw, th}, 3, c.border, 1);
                           icon(paused ? Icon::play : Icon::pause, 0.25f * tw, 0.25f * th, 0.5f * tw,
-                               c[8]);
+                               c.text_strong);
                         }});
   std::string path = disp_path(p.current);
   std::string key = "opcur|" + path + (paused ? "|p" : "");
   view.tiles.push_back({std::move(key), {x + 18, y + 12, w - 180, 22},
                         [paused, path = std::move(path)](float tw, float th) {
-                          const uint32_t* c = theme::colors();
+                          const theme::Palette& c = theme::palette();
                           label_el({0, 0, tw, th}, paused ? i18n::T("scan.paused") : path, 10.5f,
-                                   paused ? c[25] : c[7], gfx::at_start, gfx::left, false);
+                                   paused ? c.warning : c.text_dim, gfx::at_start, gfx::left, false);
                         }});
 }
 

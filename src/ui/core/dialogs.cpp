@@ -45,7 +45,6 @@ float body_height(const std::string& text, float size, float width) {
   return g_body.height;
 }
 
-uint32_t dialog_border() { return theme::dark() ? 0xff4a4a4a : 0xffa8a8a8; }
 
 void open(Overlay ov) {
   g_ov = ov;
@@ -71,15 +70,14 @@ gfx::Rect dialog_rect(float w, float h) {
 }
 
 void dialog_frame(const gfx::Rect& r, const std::string& title, bool logo) {
-  const uint32_t* pal = theme::colors();
-  const bool dark = theme::dark();
-  gfx::fill_round_rect({r.x - 1, r.y + 2, r.w + 2, r.h + 2}, 4, dark ? 0x70000000 : 0x30000000);
-  gfx::fill_round_rect(r, 4, pal[2]);
-  const uint32_t header = dark ? 0xff303030 : 0xfff4f4f4;
+  const theme::Palette& pal = theme::palette();
+  gfx::fill_round_rect({r.x - 1, r.y + 2, r.w + 2, r.h + 2}, 4, pal.dialog_shadow);
+  gfx::fill_round_rect(r, 4, pal.surface);
+  const uint32_t header = pal.dialog_head;
   gfx::fill_round_rect({r.x, r.y, r.w, 50}, 4, header);
   gfx::fill_rect({r.x, r.y + 44, r.w, 6}, header);
-  gfx::line(r.x, r.y + 50.5f, r.x + r.w, r.y + 50.5f, pal[4], 1);
-  gfx::stroke_round_rect(r, 4, dialog_border(), 1);
+  gfx::line(r.x, r.y + 50.5f, r.x + r.w, r.y + 50.5f, pal.border, 1);
+  gfx::stroke_round_rect(r, 4, pal.card_border, 1);
   block(r);
   float tx = r.x + 22;
   if (logo) {
@@ -88,7 +86,7 @@ void dialog_frame(const gfx::Rect& r, const std::string& title, bool logo) {
     gfx::pop_translate();
     tx = r.x + 52;
   }
-  label_el({tx, r.y + 10, r.x + r.w - 58 - tx, 30}, title, 16, pal[8], gfx::at_end, gfx::left, true);
+  label_el({tx, r.y + 10, r.x + r.w - 58 - tx, 30}, title, 16, pal.text_strong, gfx::at_end, gfx::left, true);
   icon_button({r.x + r.w - 42, r.y + 10, 30, 30}, "dlg.close", Icon::cross, close_overlay, true, 0);
 }
 
@@ -173,7 +171,7 @@ void draw_message() {
   const float h = std::min(th + 140, g_H - 40);
   const gfx::Rect r{std::round((g_W - w) / 2), std::round((g_H - h) / 2), w, h};
   dialog_frame(r, g_msg_title, true);
-  wrapped({r.x + 22, r.y + 60, w - 44, h - 120}, g_msg_text, 14, theme::colors()[6], gfx::left);
+  wrapped({r.x + 22, r.y + 60, w - 44, h - 120}, g_msg_text, 14, theme::palette().text, gfx::left);
   ok_button(r, "msg.ok");
 }
 
@@ -181,7 +179,7 @@ void draw_message() {
 
 void draw_confirm() {
   shade();
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const ConfirmSpec& spec = g_confirm;
   const float th = body_height(spec.text, 14, 530);
   const size_t n = spec.items.size();
@@ -192,17 +190,17 @@ void draw_confirm() {
   const gfx::Rect r{std::round((g_W - w) / 2), std::round((g_H - h) / 2), w, h};
   dialog_frame(r, spec.title, true);
 
-  const uint32_t icon_colour = spec.style == Style::danger    ? pal[26]
+  const uint32_t icon_colour = spec.style == Style::danger    ? pal.error
                                : spec.style == Style::primary ? keep_color()
                                                               : accent();
   icon(spec.icon, r.x + 28, r.y + 70, 32, icon_colour);
-  const float tb = wrapped({r.x + 84, r.y + 62, w - 106, th + 4}, spec.text, 14, pal[6], gfx::left);
+  const float tb = wrapped({r.x + 84, r.y + 62, w - 106, th + 4}, spec.text, 14, pal.text, gfx::left);
   if (n > 0) {
     const gfx::Rect box{r.x + 84, r.y + 62 + tb + 12, w - 106, 22.f * m + 12};
-    gfx::fill_round_rect(box, 2, pal[24]);
-    gfx::stroke_round_rect(box, 2, pal[4], 1);
+    gfx::fill_round_rect(box, 2, pal.field);
+    gfx::stroke_round_rect(box, 2, pal.border, 1);
     for (size_t i = 0; i < m; ++i)
-      label_el({box.x + 12, box.y + 6 + 22.f * i, box.w - 24, 22}, spec.items[i], 12, pal[7],
+      label_el({box.x + 12, box.y + 6 + 22.f * i, box.w - 24, 22}, spec.items[i], 12, pal.text_dim,
                gfx::at_start, gfx::left, false);
   }
 
@@ -225,8 +223,7 @@ void draw_confirm() {
 // ---- popup list ----
 
 void draw_popup() {
-  const uint32_t* pal = theme::colors();
-  const bool dark = theme::dark();
+  const theme::Palette& pal = theme::palette();
   Popup& p = g_popup;
   const int n = static_cast<int>(p.items.size());
   float widest = std::max(p.width, p.anchor.w);
@@ -245,10 +242,10 @@ void draw_popup() {
   const gfx::Rect all{0, 0, g_W, g_H};
   block(all);
   add_hit(all, "popup.away", close_overlay, ui::Cursor::arrow);
-  gfx::fill_rect({x + 2, y + 3, pw, ph}, dark ? 0x60000000 : 0x28000000);
+  gfx::fill_rect({x + 2, y + 3, pw, ph}, pal.popup_shadow);
   const gfx::Rect list{x, y, pw, ph};
-  gfx::fill_rect(list, pal[24]);
-  gfx::stroke_round_rect(list, 0, dialog_border(), 1);
+  gfx::fill_rect(list, pal.field);
+  gfx::stroke_round_rect(list, 0, pal.card_border, 1);
   block(list);
 
   p.scroll = std::clamp(p.scroll, 0.f, std::max(0.f, ch - ph));
@@ -259,9 +256,9 @@ void draw_popup() {
     const std::string id = "popup#" + std::to_string(i);
     const bool hot = hovered(id);
     if (hot) gfx::fill_rect(row, accent());
-    const uint32_t fg = hot ? 0xffffffff : pal[6];
-    const uint32_t icon_fg = hot ? 0xffffffff : pal[7];
-    if (i == p.selected) icon(Icon::check, row.x + 6, row.y + 7, 14, hot ? 0xffffffff : accent());
+    const uint32_t fg = hot ? pal.on_accent : pal.text;
+    const uint32_t icon_fg = hot ? pal.on_accent : pal.text_dim;
+    if (i == p.selected) icon(Icon::check, row.x + 6, row.y + 7, 14, hot ? pal.on_accent : accent());
     float tx = row.x + 26;
     const int ic = i < static_cast<int>(p.icons.size()) ? p.icons[i] : -1;
     if (ic >= 0) {
@@ -288,12 +285,12 @@ void draw_popup() {
 
 void draw_problems() {
   shade();
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const gfx::Rect r = dialog_rect(760, 520);
   dialog_frame(r, g_prob_title, true);
   const gfx::Rect list{r.x + 22, r.y + 62, r.w - 44, r.h - 132};
-  gfx::fill_round_rect(list, 2, pal[24]);
-  gfx::stroke_round_rect(list, 2, pal[4], 1);
+  gfx::fill_round_rect(list, 2, pal.field);
+  gfx::stroke_round_rect(list, 2, pal.border, 1);
 
   const float ch = 44.f * g_problems.size() + 8;
   g_prob_scroll = std::clamp(g_prob_scroll, 0.f, std::max(0.f, ch - list.h));
@@ -302,11 +299,11 @@ void draw_problems() {
     const float ry = list.y + 4 + 44.f * i - g_prob_scroll;
     if (ry + 44 <= list.y) continue;
     if (ry >= list.y + list.h) break;
-    icon(Icon::warning, list.x + 12, ry + 12, 18, pal[25]);
-    label_el({list.x + 40, ry + 3, list.w - 52, 20}, disp_path(g_problems[i].first), 12, pal[8],
+    icon(Icon::warning, list.x + 12, ry + 12, 18, pal.warning);
+    label_el({list.x + 40, ry + 3, list.w - 52, 20}, disp_path(g_problems[i].first), 12, pal.text_strong,
              gfx::at_start, gfx::left, false);
     label_el({list.x + 40, ry + 21, list.w - 52, 18}, problem_text(g_problems[i].second), 10.5f,
-             pal[7], gfx::at_end, gfx::left, false);
+             pal.text_dim, gfx::at_end, gfx::left, false);
   }
   gfx::pop_clip();
 

@@ -103,26 +103,26 @@ bool paste(FieldReg& reg) {
 void draw_field(const gfx::Rect& r, const std::string& id, const std::string& shown,
                 const std::string& placeholder, bool error, float size, std::string* target,
                 std::function<void()> changed, bool flag) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const bool focused = id == g_focus;
   const uint32_t acc = accent();
-  gfx::fill_round_rect(r, 2, pal[24]);
+  gfx::fill_round_rect(r, 2, pal.field);
   if (error)
-    gfx::stroke_round_rect(r, 2, pal[26], 1.6f);
+    gfx::stroke_round_rect(r, 2, pal.error, 1.6f);
   else if (focused)
     gfx::stroke_round_rect(r, 2, acc, 1.6f);
   else if (hovered(id))
-    gfx::stroke_round_rect(r, 2, theme::mix(pal[4], acc, 0.5f), 1);
+    gfx::stroke_round_rect(r, 2, theme::mix(pal.border, acc, 0.5f), 1);
   else
-    gfx::stroke_round_rect(r, 2, pal[4], 1);
+    gfx::stroke_round_rect(r, 2, pal.border, 1);
 
   const gfx::Rect inner{r.x + 9, r.y, r.w - 18, r.h};
   const std::string text = safe(shown);
   if (!focused) {
     if (!text.empty())
-      gfx::text_ellipsized(inner, text, size, pal[8], gfx::left, false, gfx::at_end);
+      gfx::text_ellipsized(inner, text, size, pal.text_strong, gfx::left, false, gfx::at_end);
     else if (!placeholder.empty())
-      gfx::text_ellipsized(inner, placeholder, size, theme::with_alpha(pal[7], 0.8f), gfx::left,
+      gfx::text_ellipsized(inner, placeholder, size, theme::with_alpha(pal.text_dim, 0.8f), gfx::left,
                            false, gfx::at_end);
   } else {
     const size_t c = std::min(g_cursor, shown.size());
@@ -136,7 +136,7 @@ void draw_field(const gfx::Rect& r, const std::string& id, const std::string& sh
                      theme::with_alpha(acc, 0.3f));
     }
     gfx::push_clip(inner);
-    gfx::text({inner.x - shift, r.y, inner.w + shift + 400, r.h}, text, size, pal[8], gfx::left,
+    gfx::text({inner.x - shift, r.y, inner.w + shift + 400, r.h}, text, size, pal.text_strong, gfx::left,
               false, true);
     const float x = inner.x - shift + pw + 0.5f;
     gfx::line(x, r.y + 7, x, r.y + r.h - 7, acc, 1.5f);

@@ -91,7 +91,7 @@ void draw_path() {
   const gfx::Rect r = dialog_rect(620, 200);
   const std::string title = i18n::T("folder.title");
   dialog_frame(r, title, true);
-  label({r.x + 22, r.y + 54, r.w - 44, 20}, i18n::T("folder.type_path"), 12, theme::colors()[7], gfx::left,
+  label({r.x + 22, r.y + 54, r.w - 44, 20}, i18n::T("folder.type_path"), 12, theme::palette().text_dim, gfx::left,
         false);
   text_field({r.x + 22, r.y + 80, r.w - 44, 36}, "path.field", &g_path_text, "/", nullptr, false, 14, false);
   if (std::exchange(g_focus_path_field, false)) focus_field("path.field");

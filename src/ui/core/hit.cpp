@@ -52,7 +52,7 @@ void block(const gfx::Rect& r) { add_hit(r, "", nullptr, ui::Cursor::arrow); }
 
 void shade() {
   gfx::Rect all{0, 0, g_W, g_H};
-  gfx::fill_rect(all, theme::colors()[27]);
+  gfx::fill_rect(all, theme::palette().shade);
   block(all);
 }
 

@@ -50,7 +50,7 @@ uint32_t contrast_of(uint32_t c) {
   const float r = static_cast<float>((c >> 16) & 0xff), g = static_cast<float>((c >> 8) & 0xff),
               b = static_cast<float>(c & 0xff);
   const float lum = (0.3f * r + 0.59f * g + 0.11f * b) / 255;
-  return lum > 0.62f ? 0xff10151c : 0xffffffff;
+  return lum > 0.62f ? theme::palette().on_light : theme::palette().on_accent;
 }
 
 void page(const Pen& p, uint32_t col) { p.box(0.18f, 0.06f, 0.64f, 0.88f, 0.07f, col); }
@@ -98,7 +98,7 @@ void gear(const Pen& p) {
               0.14f * p.s);
   }
   p.disc(0.5f, 0.5f, 0.32f);
-  p.disc(0.5f, 0.5f, 0.13f, theme::colors()[2]);
+  p.disc(0.5f, 0.5f, 0.13f, theme::palette().surface);
 }
 
 }  // namespace
@@ -247,9 +247,9 @@ void icon(Icon id, float x, float y, float s, uint32_t c) {
   }
 }
 
-uint32_t accent() { return theme::dark() ? 0xff5b9bea : 0xff1f5fbf; }
-uint32_t keep_color() { return theme::dark() ? 0xff5dbb63 : 0xff2e7d32; }
-uint32_t mark_color() { return theme::dark() ? 0xfff0804a : 0xffc2410c; }
-uint32_t track() { return theme::dark() ? 0xff454545 : 0xffd6d6d6; }
+uint32_t accent() { return theme::palette().accent; }
+uint32_t keep_color() { return theme::palette().keep; }
+uint32_t mark_color() { return theme::palette().mark; }
+uint32_t track() { return theme::palette().track; }
 
 }  // namespace ui::core

@@ -40,10 +40,10 @@ double clamp_value(double v, double min, double max) { return v < min ? min : st
 
 void step_button(const gfx::Rect& b, const std::string& id, const char* sign,
                  std::function<void()> fn) {
-  const uint32_t* pal = theme::colors();
-  gfx::fill_round_rect(b, 6, hovered(id) ? pal[23] : pal[22]);
-  gfx::stroke_round_rect(b, 6, pal[4], 1);
-  label(b, sign, 15, pal[6], gfx::center, true);
+  const theme::Palette& pal = theme::palette();
+  gfx::fill_round_rect(b, 6, hovered(id) ? pal.control_hover : pal.control);
+  gfx::stroke_round_rect(b, 6, pal.border, 1);
+  label(b, sign, 15, pal.text, gfx::center, true);
   add_hit(b, id, std::move(fn), ui::Cursor::hand);
 }
 
@@ -152,15 +152,15 @@ void date_field(const gfx::Rect& r, const std::string& id, time_t* value,
 
 void dropdown(const gfx::Rect& r, const std::string& id, const std::vector<std::string>& items,
               int selected, std::function<void(int)> fn, float size) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const bool hot = hovered(id);
-  gfx::fill_round_rect(r, 3, hot ? pal[23] : pal[22]);
-  gfx::stroke_round_rect(r, 3, hot ? accent() : pal[4], 1);
+  gfx::fill_round_rect(r, 3, hot ? pal.control_hover : pal.control);
+  gfx::stroke_round_rect(r, 3, hot ? accent() : pal.border, 1);
   if (selected >= 0 && selected < static_cast<int>(items.size()))
-    label_el({r.x + 10, r.y, r.w - 32, r.h}, items[selected], size, pal[8], gfx::at_end, gfx::left,
+    label_el({r.x + 10, r.y, r.w - 32, r.h}, items[selected], size, pal.text_strong, gfx::at_end, gfx::left,
              false);
   const float cx = r.x + r.w - 15, cy = r.y + r.h / 2;
-  gfx::fill_triangle(cx - 5, cy - 2, cx + 5, cy - 2, cx, cy + 4, pal[7]);
+  gfx::fill_triangle(cx - 5, cy - 2, cx + 5, cy - 2, cx, cy + 4, pal.text_dim);
   add_hit(r, id, [r, items, selected, fn] { open_popup(r, items, selected, fn, 0, {}); },
           ui::Cursor::hand);
 }

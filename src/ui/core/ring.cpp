@@ -120,12 +120,12 @@ void progress_ring(ui::LiveView& view, float cx, float cy, float radius, float f
     }
     view.sprites.push_back(s);
   }
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const float b = std::clamp(0.33f * radius, 18.0f, 36.0f);
-  view.texts.push_back(make_run(big, cx, cy - 0.75f * b, 1.2f * b, b, pal[8], gfx::center, true));
+  view.texts.push_back(make_run(big, cx, cy - 0.75f * b, 1.2f * b, b, pal.text_strong, gfx::center, true));
   if (!small.empty()) {
     const std::string text = scan::paused() ? i18n::T("scan.paused") : small;
-    view.texts.push_back(make_run(text, cx, cy + 0.55f * b, 22, 12, pal[7], gfx::center, false));
+    view.texts.push_back(make_run(text, cx, cy + 0.55f * b, 22, 12, pal.text_dim, gfx::center, false));
   }
 }
 
@@ -149,7 +149,7 @@ void fx_ring(ui::LiveView& view, float cx, float cy, float radius, double t) {
 }
 
 void fx_logo(ui::LiveView& view, double t) {
-  const uint32_t on = accent(), muted = theme::colors()[7];
+  const uint32_t on = accent(), muted = theme::palette().text_dim;
   for (int i = 0; i < kLogoSparks; ++i) {
     const Spark r(1415419070u, i);
     const double period = 2.6 + 2.4 * r(0);

@@ -123,9 +123,9 @@ bool HScroll::move(float mx, const gfx::Rect& list) {
 
 void HScroll::bar(const gfx::Rect& list, std::vector<ui::Fill>* fills) const {
   if (!(content > view + 1)) return;
-  const uint32_t* pal = theme::colors();
-  fills->push_back({{list.x, list.y + list.h - 10, list.w, 9}, theme::with_alpha(pal[3], 0.92f)});
-  fills->push_back({thumb(list), theme::with_alpha(pal[6], drag ? 0.6f : 0.32f)});
+  const theme::Palette& pal = theme::palette();
+  fills->push_back({{list.x, list.y + list.h - 10, list.w, 9}, theme::with_alpha(pal.surface_alt, 0.92f)});
+  fills->push_back({thumb(list), theme::with_alpha(pal.text, drag ? 0.6f : 0.32f)});
 }
 
 void scrollbar(const gfx::Rect& track, float content, float scroll, std::vector<ui::Fill>* fills,
@@ -145,7 +145,7 @@ void scrollbar(const gfx::Rect& track, float content, float scroll, std::vector<
                g_my <= track.y + h;
     g_vbars[g_vbar_layer].push_back({track, content, std::move(set_scroll)});
   }
-  const uint32_t ink = theme::colors()[6];
+  const uint32_t ink = theme::palette().text;
   if (active)
     fills->push_back({{right - 10, top + 1, 8, thumb - 2}, theme::with_alpha(ink, 0.55f)});
   else

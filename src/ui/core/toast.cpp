@@ -63,17 +63,16 @@ void draw_toast() {
   const float lw = link ? gfx::text_width(g_toast_link, kToastText, true) + 24 : 0;
   const float w = std::min(tw + lw + 56, g_W - 40), h = 44;
   const float x = g_W - w - 20, y = g_H - 84;
-  const bool dark = theme::dark();
-  const uint32_t* pal = theme::colors();
-  gfx::fill_rect({x + 1, y + 2, w, h}, dark ? 0x60000000 : 0x22000000);
-  gfx::fill_round_rect({x, y, w, h}, 3, pal[2]);
-  gfx::stroke_round_rect({x, y, w, h}, 3, dark ? 0xff4a4a4a : 0xffa8a8a8, 1);
+  const theme::Palette& pal = theme::palette();
+  gfx::fill_rect({x + 1, y + 2, w, h}, pal.toast_shadow);
+  gfx::fill_round_rect({x, y, w, h}, 3, pal.surface);
+  gfx::stroke_round_rect({x, y, w, h}, 3, pal.card_border, 1);
   gfx::fill_rect({x, y, 4, h}, keep_color());
   icon(Icon::check, x + 16, y + 15, 14, keep_color());
-  label_el({x + 40, y, w - 48 - lw, h}, g_toast, kToastText, pal[8], gfx::at_end, gfx::left, false);
+  label_el({x + 40, y, w - 48 - lw, h}, g_toast, kToastText, pal.text_strong, gfx::at_end, gfx::left, false);
   if (!link) return;
   const gfx::Rect lr{x + w - lw - 8, y + 7, lw, 30};
-  if (hovered("toast.link")) gfx::fill_round_rect(lr, 3, pal[23]);
+  if (hovered("toast.link")) gfx::fill_round_rect(lr, 3, pal.control_hover);
   gfx::text(lr, g_toast_link, kToastText, accent(), gfx::center, true, true);
   add_hit(lr, "toast.link", click_toast_link, ui::Cursor::hand);
 }

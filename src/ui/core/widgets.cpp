@@ -11,13 +11,11 @@
 namespace ui::core {
 namespace {
 
-constexpr uint32_t kWhite = 0xffffffff;
-constexpr uint32_t kBlack = 0xff000000;
-
-uint32_t danger_red() { return theme::dark() ? 0xffd0453a : 0xffc42b1c; }
-
 // Text on a selected segment or an active chip.
-uint32_t on_text() { return theme::dark() ? kWhite : theme::mix(accent(), kBlack, 0.35f); }
+uint32_t on_text() {
+  const theme::Palette& pal = theme::palette();
+  return theme::dark() ? pal.white : theme::mix(accent(), pal.black, 0.35f);
+}
 
 }  // namespace
 
@@ -39,47 +37,47 @@ float wrapped(const gfx::Rect& r, const std::string& text, float size, uint32_t 
 }
 
 void panel(const gfx::Rect& r, float radius) {
-  const uint32_t* pal = theme::colors();
-  gfx::fill_round_rect(r, radius, pal[2]);
-  gfx::stroke_round_rect(r, radius, pal[4], 1);
+  const theme::Palette& pal = theme::palette();
+  gfx::fill_round_rect(r, radius, pal.surface);
+  gfx::stroke_round_rect(r, radius, pal.border, 1);
 }
 
 // ---- buttons ----
 
 void button(const gfx::Rect& r, const std::string& id, const std::string& text,
             std::function<void()> fn, Style style, bool enabled, int icon_id, float size) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const bool hot = enabled && hovered(id);
   uint32_t fg;
   switch (style) {
     case Style::primary:
     case Style::danger:
     case Style::strong: {
-      uint32_t c = style == Style::danger ? danger_red() : accent();
-      const uint32_t border = theme::mix(c, kBlack, 0.25f);
-      if (hot) c = theme::mix(c, theme::dark() ? kWhite : kBlack, 0.12f);
+      uint32_t c = style == Style::danger ? theme::palette().danger : accent();
+      const uint32_t border = theme::mix(c, theme::palette().black, 0.25f);
+      if (hot) c = theme::mix(c, theme::dark() ? theme::palette().white : theme::palette().black, 0.12f);
       if (enabled) {
         gfx::fill_round_rect(r, 3, c);
         gfx::stroke_round_rect(r, 3, border, 1);
-        fg = kWhite;
+        fg = theme::palette().white;
       } else {
-        gfx::fill_round_rect(r, 3, theme::mix(pal[22], c, 0.35f));
-        gfx::stroke_round_rect(r, 3, pal[4], 1);
-        fg = theme::with_alpha(kWhite, 0.75f);
+        gfx::fill_round_rect(r, 3, theme::mix(pal.control, c, 0.35f));
+        gfx::stroke_round_rect(r, 3, pal.border, 1);
+        fg = theme::with_alpha(theme::palette().white, 0.75f);
       }
       break;
     }
     case Style::flat:
       if (hot) {
-        gfx::fill_round_rect(r, 3, pal[23]);
-        gfx::stroke_round_rect(r, 3, pal[4], 1);
+        gfx::fill_round_rect(r, 3, pal.control_hover);
+        gfx::stroke_round_rect(r, 3, pal.border, 1);
       }
-      fg = enabled ? pal[6] : pal[7];
+      fg = enabled ? pal.text : pal.text_dim;
       break;
     default:
-      gfx::fill_round_rect(r, 3, hot ? pal[23] : pal[22]);
-      gfx::stroke_round_rect(r, 3, hot ? theme::mix(pal[4], accent(), 0.5f) : pal[4], 1);
-      fg = enabled ? pal[8] : theme::with_alpha(pal[7], 0.6f);
+      gfx::fill_round_rect(r, 3, hot ? pal.control_hover : pal.control);
+      gfx::stroke_round_rect(r, 3, hot ? theme::mix(pal.border, accent(), 0.5f) : pal.border, 1);
+      fg = enabled ? pal.text_strong : theme::with_alpha(pal.text_dim, 0.6f);
       break;
   }
 
@@ -107,19 +105,19 @@ float button_width(const std::string& text, bool with_icon, float size) {
 
 void icon_button(const gfx::Rect& r, const std::string& id, Icon icon_id, std::function<void()> fn,
                  bool enabled, uint32_t colour) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const bool hot = enabled && hovered(id);
   if (hot) {
-    gfx::fill_round_rect(r, 3, pal[23]);
-    gfx::stroke_round_rect(r, 3, pal[4], 1);
+    gfx::fill_round_rect(r, 3, pal.control_hover);
+    gfx::stroke_round_rect(r, 3, pal.border, 1);
   }
   const float s = 0.56f * std::min(r.w, r.h);
   const float x = r.x + (r.w - s) / 2, y = r.y + (r.h - s) / 2;
   if (!enabled) {
-    icon(icon_id, x, y, s, theme::with_alpha(colour ? colour : pal[6], 0.3f));
+    icon(icon_id, x, y, s, theme::with_alpha(colour ? colour : pal.text, 0.3f));
     return;
   }
-  icon(icon_id, x, y, s, colour ? colour : hot ? pal[6] : pal[7]);
+  icon(icon_id, x, y, s, colour ? colour : hot ? pal.text : pal.text_dim);
   add_hit(r, id, std::move(fn), ui::Cursor::hand);
 }
 
@@ -127,26 +125,26 @@ void icon_button(const gfx::Rect& r, const std::string& id, Icon icon_id, std::f
 
 void checkbox_paint(const gfx::Rect& box, int state, uint32_t colour) {
   if (state == 0) {
-    gfx::fill_round_rect(box, 2, theme::colors()[24]);
-    gfx::stroke_round_rect(box, 2, theme::dark() ? 0xff6a6a6a : 0xff8a8a8a, 1);
+    gfx::fill_round_rect(box, 2, theme::palette().field);
+    gfx::stroke_round_rect(box, 2, theme::palette().check_border, 1);
     return;
   }
   gfx::fill_round_rect(box, 2, colour);
-  gfx::stroke_round_rect(box, 2, theme::mix(colour, kBlack, 0.25f), 1);
+  gfx::stroke_round_rect(box, 2, theme::mix(colour, theme::palette().black, 0.25f), 1);
   if (state == 1)
-    icon(Icon::check, box.x + 1, box.y + 1, box.w - 2, kWhite);
+    icon(Icon::check, box.x + 1, box.y + 1, box.w - 2, theme::palette().white);
   else
     gfx::fill_round_rect({box.x + 0.24f * box.w, box.y + 0.43f * box.h, 0.52f * box.w, 0.14f * box.h},
-                         1.5f, kWhite);
+                         1.5f, theme::palette().white);
 }
 
 void checkbox(const gfx::Rect& r, const std::string& id, int state, const std::string& text,
               std::function<void()> fn, bool enabled) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const gfx::Rect box{r.x, r.y + (r.h - 16) / 2, 16, 16};
   checkbox_paint(box, state, accent());
   if (hovered(id)) gfx::stroke_round_rect(box, 2, accent(), 1);
-  label_el({r.x + 24, r.y, r.w - 24, r.h}, text, 12, enabled ? pal[6] : pal[7], gfx::at_end,
+  label_el({r.x + 24, r.y, r.w - 24, r.h}, text, 12, enabled ? pal.text : pal.text_dim, gfx::at_end,
            gfx::left, false);
   if (enabled) add_hit(r, id, std::move(fn), ui::Cursor::hand);
 }
@@ -160,8 +158,8 @@ void toggle(const gfx::Rect& r, const std::string& id, bool on, const std::strin
 
 void segmented(const gfx::Rect& r, const std::string& id, const std::vector<std::string>& items,
                int selected, std::function<void(int)> fn, float size) {
-  const uint32_t* pal = theme::colors();
-  gfx::fill_round_rect(r, 3, pal[22]);
+  const theme::Palette& pal = theme::palette();
+  gfx::fill_round_rect(r, 3, pal.control);
   const int n = static_cast<int>(items.size());
   const float sw = n > 0 ? r.w / n : 0;
   for (int i = 0; i < n; ++i) {
@@ -171,20 +169,20 @@ void segmented(const gfx::Rect& r, const std::string& id, const std::vector<std:
     if (i == selected)
       gfx::fill_rect(in, theme::with_alpha(accent(), theme::dark() ? 0.3f : 0.14f));
     else if (hovered(sid))
-      gfx::fill_rect(in, pal[23]);
-    if (i > 0) gfx::line(s.x, r.y + 1, s.x, r.y + r.h - 1, pal[4], 1);
-    label_el({s.x + 6, r.y, sw - 12, r.h}, items[i], size, i == selected ? on_text() : pal[6],
+      gfx::fill_rect(in, pal.control_hover);
+    if (i > 0) gfx::line(s.x, r.y + 1, s.x, r.y + r.h - 1, pal.border, 1);
+    label_el({s.x + 6, r.y, sw - 12, r.h}, items[i], size, i == selected ? on_text() : pal.text,
              gfx::at_end, gfx::center, i == selected);
     add_hit(s, sid, [fn, i] { if (fn) fn(i); }, ui::Cursor::hand);
   }
-  gfx::stroke_round_rect(r, 3, pal[4], 1);
+  gfx::stroke_round_rect(r, 3, pal.border, 1);
   if (selected >= 0 && selected < n)
     gfx::stroke_round_rect({r.x + selected * sw, r.y, sw, r.h}, 3, accent(), 1);
 }
 
 void chip(const gfx::Rect& r, const std::string& id, const std::string& text, bool on,
           std::function<void()> fn, int icon_id, bool warn) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const float tint = theme::dark() ? 0.26f : 0.12f;
   uint32_t fg;
   if (warn) {
@@ -196,9 +194,9 @@ void chip(const gfx::Rect& r, const std::string& id, const std::string& text, bo
     gfx::stroke_round_rect(r, 3, accent(), 1);
     fg = on_text();
   } else {
-    gfx::fill_round_rect(r, 3, hovered(id) ? pal[23] : pal[22]);
-    gfx::stroke_round_rect(r, 3, pal[4], 1);
-    fg = pal[6];
+    gfx::fill_round_rect(r, 3, hovered(id) ? pal.control_hover : pal.control);
+    gfx::stroke_round_rect(r, 3, pal.border, 1);
+    fg = pal.text;
   }
   float tx = r.x + 12;
   if (icon_id >= 0) {
@@ -216,12 +214,12 @@ float chip_width(const std::string& text, bool with_icon) {
 // ---- titles and highlighted names ----
 
 void section_title(const gfx::Rect& r, int n, const std::string& title) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   if (n >= 1) {
     label({r.x, r.y, 22, r.h}, std::to_string(n) + ".", 15.5f, accent(), gfx::left, true);
-    label({r.x + 32, r.y, r.w - 32, r.h}, title, 15.5f, pal[8], gfx::left, true);
+    label({r.x + 32, r.y, r.w - 32, r.h}, title, 15.5f, pal.text_strong, gfx::left, true);
   } else {
-    label(r, title, 15.5f, pal[8], gfx::left, true);
+    label(r, title, 15.5f, pal.text_strong, gfx::left, true);
   }
 }
 

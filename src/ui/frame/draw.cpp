@@ -67,7 +67,7 @@ void draw_base(int w, int h) {
   core::g_layer = core::Layer::base;
   core::clear_hits(core::Layer::base);
   core::vbars_begin(0);
-  gfx::fill_rect({0, 0, core::g_W, core::g_H}, theme::colors()[0]);
+  gfx::fill_rect({0, 0, core::g_W, core::g_H}, theme::palette().window);
   draw_header();
   draw_body();
   draw_status();

@@ -37,7 +37,6 @@ constexpr Tab kTabs[] = {
     {2, "mode.jobs", core::Icon::history},
 };
 
-uint32_t band_colour() { return theme::dark() ? 0xff2b2b2b : 0xfff7f7f7; }
 
 std::string tab_label(const Tab& tab) {
   std::string label = T(tab.key);
@@ -54,7 +53,7 @@ void select_mode(int mode) {
 }
 
 void draw_tabs() {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const float W = core::g_W;
   const float sw = std::min(W - 560, 980.0f);
   std::vector<std::string> labels;
@@ -73,17 +72,17 @@ void draw_tabs() {
     const bool active = core::S->mode == tab.mode;
     if (active) {
       // The active tab merges into the body below the header line.
-      gfx::fill_rect({x, 14, w - 2, 47}, pal[0]);
-      gfx::line(x + 0.5f, 14, x + 0.5f, 60, pal[4], 1);
-      gfx::line(x + w - 2 - 0.5f, 14, x + w - 2 - 0.5f, 60, pal[4], 1);
+      gfx::fill_rect({x, 14, w - 2, 47}, pal.window);
+      gfx::line(x + 0.5f, 14, x + 0.5f, 60, pal.border, 1);
+      gfx::line(x + w - 2 - 0.5f, 14, x + w - 2 - 0.5f, 60, pal.border, 1);
       gfx::fill_rect({x, 14, w - 2, 3}, core::accent());
     } else if (core::hovered(id)) {
-      gfx::fill_rect({x, 16, w - 2, 43}, pal[23]);
+      gfx::fill_rect({x, 16, w - 2, 43}, pal.control_hover);
     }
     const float tw = gfx::text_width(labels[i], 14, active);
     const float x0 = x + std::max(6.0f, ((w - 2) - (tw + 24)) / 2);
-    core::icon(tab.icon, x0, 30.5f, 16, active ? core::accent() : pal[7]);
-    core::label_el({x0 + 24, 17, (x + w - 2) - x0 - 28, 43}, labels[i], 14, active ? pal[8] : pal[6],
+    core::icon(tab.icon, x0, 30.5f, 16, active ? core::accent() : pal.text_dim);
+    core::label_el({x0 + 24, 17, (x + w - 2) - x0 - 28, 43}, labels[i], 14, active ? pal.text_strong : pal.text,
                    gfx::Ellipsize::at_end, gfx::Align::left, active);
     if (tab.mode == 2 && jobs::running_count() > 0) gfx::fill_circle(x + w - 2 - 10, 26, 4, core::keep_color());
     const int mode = tab.mode;
@@ -95,16 +94,16 @@ void draw_tabs() {
 }  // namespace
 
 void draw_header() {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const float W = core::g_W;
-  gfx::fill_rect({0, 0, W, 60}, band_colour());
-  gfx::line(0, 59.5f, W, 59.5f, pal[4], 1);
+  gfx::fill_rect({0, 0, W, 60}, theme::palette().band);
+  gfx::line(0, 59.5f, W, 59.5f, pal.border, 1);
 
   gfx::push_translate(16, 12, 1);
   paint_logo(36);
   gfx::pop_translate();
   // The whole name stands on the first line of the word mark.
-  core::label({60, 8, 330, 26}, "Pallmoor", 17, pal[8], gfx::Align::left, true);
+  core::label({60, 8, 330, 26}, "Pallmoor", 17, pal.text_strong, gfx::Align::left, true);
 
   draw_tabs();
 
@@ -119,8 +118,8 @@ void draw_header() {
   const float hx = W - 62 - jw - 8 - hw;
   core::button({hx, 14, hw, 32}, "hdr.help", T("help.btn"),
                [] { screens().open_help(core::help::topic_for_mode()); }, core::Style::flat, true, -1, 12);
-  gfx::stroke_round_rect({hx + 7, 22, 16, 16}, 2, pal[7], 1);
-  core::label({hx + 7, 20, 16, 20}, "?", 10.5f, pal[8], gfx::Align::center, true);
+  gfx::stroke_round_rect({hx + 7, 22, 16, 16}, 2, pal.text_dim, 1);
+  core::label({hx + 7, 20, 16, 20}, "?", 10.5f, pal.text_strong, gfx::Align::center, true);
   core::button({W - 62 - jw, 14, jw, 32}, "hdr.journal", T("menu.journal"), core::open_journal, core::Style::flat,
                true, static_cast<int>(core::Icon::history), 12);
 }

@@ -41,20 +41,20 @@ void clear() {
 }
 
 void draw_row(const JournalRow& row, size_t i, const gfx::Rect& A, float y) {
-  const uint32_t* pal = theme::colors();
-  core::icon(row.is_move ? core::Icon::move : core::Icon::rename, A.x + 18, y + 19, 20, pal[7]);
-  core::label({A.x + 56, y + 6, A.w - 260, 22}, row.title, 14, pal[8], gfx::Align::left, true);
-  core::label_el({A.x + 56, y + 28, A.w - 260, 20}, row.detail, 10.5f, pal[7], gfx::Ellipsize::in_middle,
+  const theme::Palette& pal = theme::palette();
+  core::icon(row.is_move ? core::Icon::move : core::Icon::rename, A.x + 18, y + 19, 20, pal.text_dim);
+  core::label({A.x + 56, y + 6, A.w - 260, 22}, row.title, 14, pal.text_strong, gfx::Align::left, true);
+  core::label_el({A.x + 56, y + 28, A.w - 260, 20}, row.detail, 10.5f, pal.text_dim, gfx::Ellipsize::in_middle,
                  gfx::Align::left, false);
   if (row.undone) {
-    core::label({A.x + A.w - 180, y, 164, kRowH}, T("journal.undone"), 12, pal[7], gfx::Align::right, false);
+    core::label({A.x + A.w - 180, y, 164, kRowH}, T("journal.undone"), 12, pal.text_dim, gfx::Align::right, false);
   } else {
     const float ub = core::button_width(T("ren.undo"), true, 12);
     const int64_t id = row.id;
     core::button({A.x + A.w - 16 - ub, y + 13, ub, 32}, "jr#" + std::to_string(i), T("ren.undo"),
                  [id] { undo(id); }, core::Style::normal, !ops::running(), static_cast<int>(core::Icon::undo), 12);
   }
-  gfx::line(A.x + 12, y + 57, A.x + A.w - 12, y + 57, theme::with_alpha(pal[4], 0.6f), 1);
+  gfx::line(A.x + 12, y + 57, A.x + A.w - 12, y + 57, theme::with_alpha(pal.border, 0.6f), 1);
 }
 
 }  // namespace
@@ -82,17 +82,17 @@ void journal_frame() {
 const std::vector<JournalRow>& journal_rows() { return g_rows; }
 
 void draw_journal() {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const float W = core::g_W, H = core::g_H;
   core::shade();
   const gfx::Rect D = core::dialog_rect(std::min(W - 40, 860.0f), std::min(H - 60, 560.0f));
   core::dialog_frame(D, T("menu.journal"), true);
 
   const gfx::Rect A{D.x + 22, D.y + 62, D.w - 44, D.h - 132};
-  gfx::fill_round_rect(A, 2, pal[24]);
-  gfx::stroke_round_rect(A, 2, pal[4], 1);
+  gfx::fill_round_rect(A, 2, pal.field);
+  gfx::stroke_round_rect(A, 2, pal.border, 1);
   if (g_rows.empty())
-    core::wrapped({A.x + 30, A.y + 40, A.w - 60, 80}, T("journal.empty"), 14, pal[7], gfx::Align::center);
+    core::wrapped({A.x + 30, A.y + 40, A.w - 60, 80}, T("journal.empty"), 14, pal.text_dim, gfx::Align::center);
 
   const float max_scroll = std::max(0.0f, kRowH * static_cast<float>(g_rows.size()) - A.h + 8);
   g_list_scroll = std::clamp(g_list_scroll, 0.0f, max_scroll);
@@ -106,7 +106,7 @@ void draw_journal() {
   core::pop_hit_clip();
   gfx::pop_clip();
 
-  core::wrapped({D.x + 22, D.y + D.h - 56, D.w - 300, 44}, T("journal.hint"), 10.5f, pal[7], gfx::Align::left);
+  core::wrapped({D.x + 22, D.y + D.h - 56, D.w - 300, 44}, T("journal.hint"), 10.5f, pal.text_dim, gfx::Align::left);
   const float cw = core::button_width(T("btn.close"), false, 14);
   core::button({D.x + D.w - 22 - cw, D.y + D.h - 52, cw, 36}, "jr.close", T("btn.close"), core::close_overlay,
                core::Style::normal, true, -1, 14);

@@ -28,7 +28,7 @@ std::string or_ready(const std::string& screen_text, const char* ready_key) {
 
 // A small pill button of the status line with its hover look.
 void pill(const gfx::Rect& r, const std::string& id, uint32_t idle, void (*fn)()) {
-  gfx::fill_round_rect(r, 2, core::hovered(id) ? theme::colors()[23] : idle);
+  gfx::fill_round_rect(r, 2, core::hovered(id) ? theme::palette().control_hover : idle);
   core::add_hit(r, id, fn, Cursor::hand);
 }
 
@@ -47,21 +47,21 @@ std::string status_text() {
 }
 
 void draw_status() {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const float W = core::g_W, H = core::g_H;
   const bool snap = core::notice::is_snap();
-  gfx::fill_rect({0, H - 28, W, 28}, theme::dark() ? 0xff2b2b2b : 0xfff7f7f7);
-  gfx::line(0, H - 28 + 0.5f, W, H - 28 + 0.5f, pal[4], 1);
+  gfx::fill_rect({0, H - 28, W, 28}, pal.band);
+  gfx::line(0, H - 28 + 0.5f, W, H - 28 + 0.5f, pal.border, 1);
   const std::string s = status_text();
-  core::label_el({14, H - 28, W - 28 - (snap ? 240 : 0), 28}, s, 10.5f, pal[7], gfx::Ellipsize::at_end,
+  core::label_el({14, H - 28, W - 28 - (snap ? 240 : 0), 28}, s, 10.5f, pal.text_dim, gfx::Ellipsize::at_end,
                  gfx::Align::left, false);
 
   if (core::S->mode == 0 && core::dupesui::has_errors()) {
     const std::string label = T("status.show_unreadable");
     const float bx = std::min(0.6f * W, 14 + gfx::text_width(s, 10.5f, false) + 24);
     const gfx::Rect r{bx, H - 24, gfx::text_width(label, 10.5f, true) + 16, 20};
-    pill(r, "st.err", theme::with_alpha(pal[25], 0.14f), core::dupesui::show_errors);
-    core::label(r, label, 10.5f, pal[25], gfx::Align::center, true);
+    pill(r, "st.err", theme::with_alpha(pal.warning, 0.14f), core::dupesui::show_errors);
+    core::label(r, label, 10.5f, pal.warning, gfx::Align::center, true);
   }
 
   if (snap) {
@@ -69,11 +69,11 @@ void draw_status() {
     const int missing = core::notice::missing_count();
     const float bw = 16 + gfx::text_width(label, 10.5f, true) + (missing > 0 ? 18 : 0);
     const gfx::Rect r{W - 14 - bw, H - 24, bw, 20};
-    const uint32_t colour = missing > 0 ? pal[25] : core::accent();
+    const uint32_t colour = missing > 0 ? pal.warning : core::accent();
     pill(r, "st.perm", theme::with_alpha(colour, 0.12f), core::notice::open_perm);
     float tx = r.x + 8;
     if (missing > 0) {
-      gfx::fill_circle(tx + 5, r.y + 10, 4, pal[25]);
+      gfx::fill_circle(tx + 5, r.y + 10, 4, pal.warning);
       tx += 18;
     }
     core::label({tx, r.y, bw - (tx - r.x) - 6, 20}, label, 10.5f, colour, gfx::Align::left, true);

@@ -103,10 +103,10 @@ void start_plan(const ops::Plan& plan) {
 
 void draw_action_bar(const gfx::Rect& r) {
   const Screen& g = g_screen;
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   panel(r, 12);
   if (g.tab == tab_hits) {
-    wrapped({r.x + 18, r.y + 12, r.w - 36, r.h - 16}, T("hits.bar"), 12, pal[7], gfx::left);
+    wrapped({r.x + 18, r.y + 12, r.w - 36, r.h - 16}, T("hits.bar"), 12, pal.text_dim, gfx::left);
     return;
   }
   const bool empties = g.tab == tab_empty;
@@ -126,12 +126,12 @@ void draw_action_bar(const gfx::Rect& r) {
   const float lw = cx - x0 - 14;
   const std::string line = empties ? fmt("bar.marked_dirs", count(marked))
                                    : fmt("bar.marked", count(marked), bytes_text(g.model.marked_bytes));
-  label_el({x0, r.y + 8, lw, 22}, line, 14, marked > 0 ? pal[8] : pal[7], gfx::at_end, gfx::left, true);
-  wrapped({x0, r.y + 31, lw, r.h - 35}, T(empties ? "bar.hint_dirs" : "bar.hint"), 10.5f, pal[7], gfx::left);
+  label_el({x0, r.y + 8, lw, 22}, line, 14, marked > 0 ? pal.text_strong : pal.text_dim, gfx::at_end, gfx::left, true);
+  wrapped({x0, r.y + 31, lw, r.h - 35}, T(empties ? "bar.hint_dirs" : "bar.hint"), 10.5f, pal.text_dim, gfx::left);
   segmented({cx, r.y + 12, cw, 34}, ids::kAction, labels, a, pick_action, 12);
   if (a == act_move) {
     const float y2 = r.y + 64;
-    label({x0, y2, 60, 30}, T("act.target_label"), 12, pal[7], gfx::left, false);
+    label({x0, y2, 60, 30}, T("act.target_label"), 12, pal.text_dim, gfx::left, false);
     const float tx = x0 + gfx::text_width(T("act.target_label"), 12, false) + 10;
     const float bw = std::min(0.5f * r.w, 420.0f);
     const std::string caption = S->move_dir.empty() ? std::string(T("act.pick_target")) : disp_path(S->move_dir);

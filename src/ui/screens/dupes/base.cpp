@@ -17,7 +17,6 @@
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
 #include "ui/screens/dupes/categories.h"
-#include "ui/screens/dupes/colour.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/ids.h"
 #include "ui/screens/dupes/layout.h"
@@ -34,7 +33,7 @@ constexpr float kSummaryH = 92;
 uint64_t wasted_of(const scan::Group& grp) { return grp.total > grp.size ? grp.total - grp.size : 0; }
 
 void draw_statistics(const gfx::Rect& area, const scan::Result& res) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const float b = std::min(0.38f * area.w, 360.0f);
   const float c = (area.w - b) / 3;
   uint64_t files = 0, wasted = 0;
@@ -49,14 +48,14 @@ void draw_statistics(const gfx::Rect& area, const scan::Result& res) {
     const char* key;
     std::string value;
     uint32_t colour;
-  } cells[3] = {{"sum.groups", count(res.groups.size()), pal[8]},
-                {"sum.files", count(files), pal[8]},
+  } cells[3] = {{"sum.groups", count(res.groups.size()), pal.text_strong},
+                {"sum.files", count(files), pal.text_strong},
                 {"sum.wasted", bytes_text(wasted), mark_color()}};
   for (int i = 0; i < 3; ++i) {
     const float x = area.x + i * c;
-    label_el({x + 18, area.y + 16, c - 26, 18}, T(cells[i].key), 12, pal[7], gfx::at_end, gfx::left, false);
+    label_el({x + 18, area.y + 16, c - 26, 18}, T(cells[i].key), 12, pal.text_dim, gfx::at_end, gfx::left, false);
     label_el({x + 18, area.y + 38, c - 26, 34}, cells[i].value, 24, cells[i].colour, gfx::at_end, gfx::left, true);
-    gfx::line(area.x + (i + 1) * c + 0.5f, area.y + 14, area.x + (i + 1) * c + 0.5f, area.y + 78, pal[4], 1);
+    gfx::line(area.x + (i + 1) * c + 0.5f, area.y + 14, area.x + (i + 1) * c + 0.5f, area.y + 78, pal.border, 1);
   }
   const float bx = area.x + 3 * c;
   const double whole = wasted == 0 ? 1 : static_cast<double>(wasted);
@@ -69,14 +68,14 @@ void draw_statistics(const gfx::Rect& area, const scan::Result& res) {
     gfx::fill_rect({x, track_r.y, w, 12}, cat_color(k));
     x += w;
   }
-  gfx::stroke_round_rect(track_r, 0, pal[4], 1);
+  gfx::stroke_round_rect(track_r, 0, pal.border, 1);
   const float h = (b - 32) / 2;
   for (int i = 0; i < kCategories; ++i) {
     const float lx = bx + 16 + (i / 3) * h, ly = area.y + 36 + (i % 3) * 16.0f;
     gfx::fill_rect({lx, ly + 4, 8, 8}, cat_color(i));
     const bool some = share[i] != 0;
-    label_el({lx + 14, ly, h - 84, 16}, T(kCatKey[i]), 10.5f, some ? pal[6] : pal[7], gfx::at_end, gfx::left, false);
-    label({lx + h - 74, ly, 66, 16}, some ? bytes_text(share[i]) : "\u2014", 10.5f, some ? pal[6] : pal[7], gfx::right,
+    label_el({lx + 14, ly, h - 84, 16}, T(kCatKey[i]), 10.5f, some ? pal.text : pal.text_dim, gfx::at_end, gfx::left, false);
+    label({lx + h - 74, ly, 66, 16}, some ? bytes_text(share[i]) : "\u2014", 10.5f, some ? pal.text : pal.text_dim, gfx::right,
           false);
   }
 }
@@ -84,16 +83,16 @@ void draw_statistics(const gfx::Rect& area, const scan::Result& res) {
 // A search that found nothing says so; one that was cancelled or failed says
 // that instead, since its empty list proves nothing.
 void draw_empty_result(const gfx::Rect& area, const scan::Result& res) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const Outcome outcome = g_screen.dup_outcome;
   const bool complete = outcome == Outcome::done;
-  const uint32_t stripe = complete ? keep_color() : pal[25];
+  const uint32_t stripe = complete ? keep_color() : pal.warning;
   gfx::fill_rect({area.x, area.y, 4, kSummaryH}, stripe);
   if (complete) icon(Icon::check, area.x + 32, area.y + 32, 28, keep_color());
   const char* title = complete ? "sum.none" : outcome == Outcome::cancelled ? "jobs.st_cancelled" : "jobs.st_failed";
-  label({area.x + 86, area.y + 18, area.w - 100, 30}, T(title), 20, complete ? pal[8] : pal[25], gfx::left, true);
+  label({area.x + 86, area.y + 18, area.w - 100, 30}, T(title), 20, complete ? pal.text_strong : pal.warning, gfx::left, true);
   label_el({area.x + 86, area.y + 50, area.w - 100, 20},
-           fmt("sum.scanned", count(res.files), count(res.dirs), num(res.seconds, 1)), 12, pal[7], gfx::at_end,
+           fmt("sum.scanned", count(res.files), count(res.dirs), num(res.seconds, 1)), 12, pal.text_dim, gfx::at_end,
            gfx::left, false);
 }
 
@@ -106,7 +105,7 @@ void list_to_top() {
 // Returns the x after the last tab.
 float draw_tabs(const gfx::Rect& row) {
   Screen& g = g_screen;
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   float x = row.x;
   auto tab_button = [&](int t, const std::string& text, Icon ic) {
     const float w = gfx::text_width(text, 12, true) + 46;
@@ -114,12 +113,12 @@ float draw_tabs(const gfx::Rect& row) {
     const std::string id = ids::tab(t);
     const bool active = g.tab == t;
     if (active) {
-      gfx::fill_rect({x + 4, row.y + 34 - 3, w - 8, 3}, pal[9]);
+      gfx::fill_rect({x + 4, row.y + 34 - 3, w - 8, 3}, pal.accent);
     } else if (hovered(id)) {
-      gfx::fill_round_rect(r, 3, pal[23]);
+      gfx::fill_round_rect(r, 3, pal.control_hover);
     }
-    icon(ic, x + 12, row.y + 9, 16, active ? pal[9] : pal[7]);
-    label({x + 34, row.y, w - 38, 34}, text, 12, active ? pal[8] : pal[6], gfx::left, active);
+    icon(ic, x + 12, row.y + 9, 16, active ? pal.accent : pal.text_dim);
+    label({x + 34, row.y, w - 38, 34}, text, 12, active ? pal.text_strong : pal.text, gfx::left, active);
     add_hit(r, id,
             [t] {
               g_screen.tab = t;
@@ -144,7 +143,7 @@ void draw_search_field(const gfx::Rect& row, float x) {
   const float w = room >= 240 ? 240 : room;
   const gfx::Rect r{row.x + row.w - w, row.y + 2, w, 30};
   text_field(r, ids::kSearch, &g_screen.search_text, T("res.search_ph"), list_to_top, false, 12, false);
-  icon(Icon::search, r.x - 22, r.y + 7, 16, theme::colors()[7]);
+  icon(Icon::search, r.x - 22, r.y + 7, 16, theme::palette().text_dim);
 }
 
 void draw_tabs_toolbar(const gfx::Rect& row) { draw_search_field(row, draw_tabs(row)); }
@@ -170,10 +169,10 @@ void fold_all() {
 
 void draw_toolbar2(const gfx::Rect& row) {
   Screen& g = g_screen;
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   float x = row.x;
   if (g.tab == tab_dupes) {
-    label({x, row.y, 70, 30}, T("keep.label"), 12, pal[7], gfx::left, false);
+    label({x, row.y, 70, 30}, T("keep.label"), 12, pal.text_dim, gfx::left, false);
     x += gfx::text_width(T("keep.label"), 12, false) + 10;
     std::vector<std::string> rules;
     for (int k = 0; k < 5; ++k) rules.emplace_back(T(dupes::keep_key(static_cast<dupes::Keep>(k))));
@@ -193,35 +192,35 @@ void draw_toolbar2(const gfx::Rect& row) {
   } else if (g.tab == tab_empty) {
     toolbar_button(x, row, ids::kMarkAll, [] { g_screen.model.mark_empty_all(true); });
     toolbar_button(x, row, ids::kMarkNone, [] { g_screen.model.mark_empty_all(false); });
-    wrapped({x + 10, row.y + 6, row.x + row.w - x - 10, 30}, T("empty.hint"), 10.5f, pal[7], gfx::left);
+    wrapped({x + 10, row.y + 6, row.x + row.w - x - 10, 30}, T("empty.hint"), 10.5f, pal.text_dim, gfx::left);
   } else if (g.hits) {
     const scan::Result& h = *g.hits;
     std::string text = fmt("hits.info", count(h.found.size()), count(h.dirs), num(h.seconds, 2));
     if (h.limit_hit) text += std::string("  \u00b7  ") + T("hits.truncated");
-    label_el({x, row.y, row.w, 30}, text, 12, h.limit_hit ? pal[25] : pal[7], gfx::at_end, gfx::left, false);
+    label_el({x, row.y, row.w, 30}, text, 12, h.limit_hit ? pal.warning : pal.text_dim, gfx::at_end, gfx::left, false);
   }
 }
 
 void draw_column_header(const gfx::Rect& p, float t) {
   const Screen& g = g_screen;
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const gfx::Rect& list = g.list;
   const Columns c = columns(g.tab);
   const float base = list.x - g.hs.x;
   gfx::push_clip({list.x, t - 20, list.w, 20});
   const float y = t - 19;
-  label({base + c.indent, y, c.name_end - c.indent, 18}, T("crit.field.name"), 10.5f, pal[7], gfx::left, true);
-  label({base + c.name_end, y, c.modified - c.name_end, 18}, T("ren.col_folder"), 10.5f, pal[7], gfx::left, true);
-  label({base + c.modified, y, 128, 18}, T("crit.field.modified"), 10.5f, pal[7], gfx::left, true);
-  if (g.tab != tab_empty) label({base + c.modified + 128, y, 84, 18}, T("crit.field.size"), 10.5f, pal[7], gfx::right, true);
+  label({base + c.indent, y, c.name_end - c.indent, 18}, T("crit.field.name"), 10.5f, pal.text_dim, gfx::left, true);
+  label({base + c.name_end, y, c.modified - c.name_end, 18}, T("ren.col_folder"), 10.5f, pal.text_dim, gfx::left, true);
+  label({base + c.modified, y, 128, 18}, T("crit.field.modified"), 10.5f, pal.text_dim, gfx::left, true);
+  if (g.tab != tab_empty) label({base + c.modified + 128, y, 84, 18}, T("crit.field.size"), 10.5f, pal.text_dim, gfx::right, true);
   const float xs[2] = {base + c.name_end - 9, base + c.modified - 9};
   for (int d = 0; d < 2; ++d) {
     const bool hot = g.drag == d + 1 || (std::abs(g_mx - xs[d]) < 5 && g_my >= t - 22 && g_my <= t);
-    const uint32_t colour = hot ? pal[9] : with_alpha(pal[7], 0.45f);
+    const uint32_t colour = hot ? pal.accent : theme::with_alpha(pal.text_dim, 0.45f);
     gfx::fill_round_rect({xs[d] - 1.5f, y, 3, 18}, 1.5f, colour);
   }
   gfx::pop_clip();
-  gfx::line(p.x + 10, t, p.x + p.w - 10, t, pal[4], 1);
+  gfx::line(p.x + 10, t, p.x + p.w - 10, t, pal.border, 1);
 }
 
 const char* empty_list_key() {
@@ -268,7 +267,7 @@ void draw_base(const gfx::Rect& area) {
   g.hs.clamp();
   draw_column_header(p, t);
   if (g.rows.empty())
-    label({g.list.x, g.list.y + 30, g.list.w, 24}, T(empty_list_key()), 14, theme::colors()[7], gfx::center, false);
+    label({g.list.x, g.list.y + 30, g.list.w, 24}, T(empty_list_key()), 14, theme::palette().text_dim, gfx::center, false);
   draw_action_bar({area.x, area.y + area.h - a, area.w, a});
 }
 

@@ -15,7 +15,6 @@
 #include "ui/core/scroll.h"
 #include "ui/core/text_format.h"
 #include "ui/core/widgets.h"
-#include "ui/screens/dupes/colour.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/painters.h"
 #include "ui/screens/dupes/rows.h"
@@ -32,7 +31,7 @@ constexpr float kPi = 3.14159265358979f;
 
 void live_scanning(ui::LiveView& view) {
   Screen& g = g_screen;
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const gfx::Rect& area = g.area;
   const float cx = area.x + 0.5f * area.w, cy = area.y + 0.36f * area.h;
   const float r = std::min(110.0f, 0.2f * area.h);
@@ -47,7 +46,7 @@ void live_scanning(ui::LiveView& view) {
     g.fx_last = g_now;
   }
   fx_ring(view, cx, cy, r, g.fx_t);
-  const uint32_t accent = pal[9];
+  const uint32_t accent = pal.accent;
   for (int i = 0; i < 60; ++i) {
     const float a = 6.0f * i;
     const float rad = (a - 90) * kPi / 180;
@@ -71,7 +70,7 @@ void live_scanning(ui::LiveView& view) {
     view.sprites.push_back(s);
   }
   const std::string big = percent ? std::to_string(static_cast<int>(frac * 100)) + " %" : count(p.hits);
-  view.texts.push_back(make_run(big, cx, cy - 26, 44, 36, pal[8], gfx::center, true));
+  view.texts.push_back(make_run(big, cx, cy - 26, 44, 36, pal.text_strong, gfx::center, true));
   std::string small;
   if (paused) {
     small = T("scan.paused");
@@ -82,14 +81,14 @@ void live_scanning(ui::LiveView& view) {
   } else if (p.phase == scan::walk) {
     small = T("scan.counting");
   }
-  view.texts.push_back(make_run(small, cx, cy + 20, 22, 12, pal[7], gfx::center, false));
+  view.texts.push_back(make_run(small, cx, cy + 20, 22, 12, pal.text_dim, gfx::center, false));
   const float y = cy + 0.22f * area.h + 86;
   const uint64_t values[4] = {p.dirs, p.entries, p.phase == scan::walk ? p.hits : p.candidates, p.groups};
   const float xs[4] = {cx - 225, cx - 75, cx + 75, cx + 225};
-  for (int j = 0; j < 4; ++j) view.texts.push_back(make_run(count(values[j]), xs[j], y, 28, 20, pal[8], gfx::center, true));
+  for (int j = 0; j < 4; ++j) view.texts.push_back(make_run(count(values[j]), xs[j], y, 28, 20, pal.text_strong, gfx::center, true));
   const float w = std::min(760.0f, area.w - 60);
   const std::string path = disp_path(p.current);
-  const uint32_t colour = pal[7];
+  const uint32_t colour = pal.text_dim;
   view.tiles.push_back({"curpath|" + path, {cx - w / 2, y + 62, w, 22}, [path, colour](float tw, float th) {
                           label_el({0, 0, tw, th}, path, 10.5f, colour, gfx::at_start, gfx::center, false);
                         }});
@@ -106,7 +105,7 @@ int group_state(uint32_t g) {
 void live_rows(ui::LiveView& view) {
   Screen& g = g_screen;
   if (g.list.w <= 0 || g.rows.empty()) return;
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const bool dark = theme::dark();
   const gfx::Rect& list = g.list;
   ui::Clipped clip;
@@ -132,7 +131,7 @@ void live_rows(ui::LiveView& view) {
         const int state = group_state(gi);
         const bool folded = g.collapsed[gi] != 0;
         clip.under.push_back({{list.x, sy + 2, list.w - 8, row.h - 4},
-                              hovered_row ? pal[23] : with_alpha(pal[22], 0.75f)});
+                              hovered_row ? pal.control_hover : theme::with_alpha(pal.control, 0.75f)});
         clip.tiles.push_back({keys.group(gi, state, folded, g.model.keeper[gi]), band,
                               [dup, gi, state, folded](float w, float h) {
                                 paint_group(dup->groups[gi], gi, state, folded, w, h);
@@ -144,9 +143,9 @@ void live_rows(ui::LiveView& view) {
         const bool keeper = g.model.keeper[row.group] == it;
         const bool marked = g.model.marked[it] != 0;
         uint32_t fill = 0;
-        if (keeper) fill = with_alpha(keep_color(), dark ? 0.10f : 0.08f);
-        else if (marked) fill = with_alpha(mark_color(), dark ? 0.08f : 0.06f);
-        if (hovered_row) fill = theme::mix(fill, pal[23], 0.8f);
+        if (keeper) fill = theme::with_alpha(keep_color(), dark ? 0.10f : 0.08f);
+        else if (marked) fill = theme::with_alpha(mark_color(), dark ? 0.08f : 0.06f);
+        if (hovered_row) fill = theme::mix(fill, pal.control_hover, 0.8f);
         if (fill != 0) clip.under.push_back({band, fill});
         clip.tiles.push_back({keys.file(it, keeper, marked), wide_r,
                               [dup, it, keeper, marked](float, float h) { paint_file(dup->found[it], keeper, marked, h); }});
@@ -155,15 +154,15 @@ void live_rows(ui::LiveView& view) {
       case row_empty: {
         const uint32_t it = row.item;
         const bool marked = g.model.empty_marked[it] != 0;
-        if (hovered_row) clip.under.push_back({band, pal[23]});
-        else if (marked) clip.under.push_back({band, with_alpha(mark_color(), 0.06f)});
+        if (hovered_row) clip.under.push_back({band, pal.control_hover});
+        else if (marked) clip.under.push_back({band, theme::with_alpha(mark_color(), 0.06f)});
         clip.tiles.push_back({keys.empty(it, marked), wide_r,
                               [dup, it, marked](float, float h) { paint_plain(dup->empty_dirs[it], true, marked, h); }});
         break;
       }
       default: {
         const uint32_t it = row.item;
-        if (hovered_row) clip.under.push_back({band, pal[23]});
+        if (hovered_row) clip.under.push_back({band, pal.control_hover});
         clip.tiles.push_back(
             {keys.match(it), wide_r, [hits, it](float, float h) { paint_plain(hits->found[it], false, false, h); }});
         break;

@@ -58,7 +58,7 @@ const char* placeholder(const Cond& c) {
 
 // The value editors of the second row.
 void value_row(const Cond& c, size_t i, float x, float y, float w, bool bad) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   std::vector<Cond>& list = conds();
   Cond& m = list[i];
   const float y2 = y + 42, vx = x + 34, vw = w - 44;
@@ -80,7 +80,7 @@ void value_row(const Cond& c, size_t i, float x, float y, float w, bool bad) {
     if (c.op == criteria::Op::between) {
       const float nw = (vw - 94) / 2;
       number_field({vx, y2, nw, 28}, ids::cond(i, ".a"), &m.a, 0, 1e9, 1, 0, edited);
-      label({vx + nw, y2, 22, 28}, kDash, 14, pal[7], gfx::center, false);
+      label({vx + nw, y2, 22, 28}, kDash, 14, pal.text_dim, gfx::center, false);
       number_field({vx + nw + 22, y2, nw, 28}, ids::cond(i, ".b"), &m.b, 0, 1e9, 1, 0, edited);
     } else {
       number_field({vx, y2, vw - 72, 28}, ids::cond(i, ".a"), &m.a, 0, 1e9, 1, 0, edited);
@@ -92,11 +92,11 @@ void value_row(const Cond& c, size_t i, float x, float y, float w, bool bad) {
   } else if (date_field_kind(c.field)) {
     if (c.op == criteria::Op::lastdays || c.op == criteria::Op::olderdays) {
       number_field({vx, y2, 130, 28}, ids::cond(i, ".a"), &m.a, 0, 100000, 1, 0, edited);
-      label({vx + 140, y2, vw - 140, 28}, T("crit.days"), 12, pal[7], gfx::left, false);
+      label({vx + 140, y2, vw - 140, 28}, T("crit.days"), 12, pal.text_dim, gfx::left, false);
     } else if (c.op == criteria::Op::betweendates) {
       const float dw = (vw - 22) / 2;
       date_field({vx, y2, dw, 28}, ids::cond(i, ".t0"), &m.date_a, edited);
-      label({vx + dw, y2, 22, 28}, kDash, 14, pal[7], gfx::center, false);
+      label({vx + dw, y2, 22, 28}, kDash, 14, pal.text_dim, gfx::center, false);
       date_field({vx + dw + 22, y2, dw, 28}, ids::cond(i, ".t1"), &m.date_b, edited);
     } else {
       date_field({vx, y2, 150, 28}, ids::cond(i, ".t0"), &m.date_a, edited);
@@ -152,14 +152,14 @@ void reset_for_field(Cond& c, int32_t f) {
 }
 
 float cond_card(float x, float y, float w, size_t i, int bad_index, const std::string& err) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const Cond c = conds()[i];
   const bool bad = static_cast<int>(i) == bad_index;
   const bool kind = c.field == criteria::Field::kind;
   const float h = kind ? (bad ? 62 : 44) : (bad ? 96 : 78);
   const gfx::Rect card{x, y, w, h};
-  gfx::fill_round_rect(card, 9, c.enabled ? pal[24] : theme::with_alpha(pal[24], 0.5f));
-  gfx::stroke_round_rect(card, 9, bad ? pal[26] : c.negate ? theme::with_alpha(mark_color(), 0.7f) : pal[4], 1);
+  gfx::fill_round_rect(card, 9, c.enabled ? pal.field : theme::with_alpha(pal.field, 0.5f));
+  gfx::stroke_round_rect(card, 9, bad ? pal.error : c.negate ? theme::with_alpha(mark_color(), 0.7f) : pal.border, 1);
   if (c.negate) gfx::fill_round_rect({x + 1, y + 8, 3, h - 16}, 1.5f, mark_color());
 
   checkbox_paint({x + 8, y + 12, 18, 18}, c.enabled ? 1 : 0, accent());
@@ -192,20 +192,20 @@ float cond_card(float x, float y, float w, size_t i, int bad_index, const std::s
               true, 0);
   if (!kind) value_row(c, i, x, y, w, bad);
   if (bad)
-    label_el({x + 34, y + h - 24, w - 44, 16}, std::string(T("crit.bad")) + " " + T(err.c_str()), 10.5f, pal[26],
+    label_el({x + 34, y + h - 24, w - 44, 16}, std::string(T("crit.bad")) + " " + T(err.c_str()), 10.5f, pal.error,
              gfx::at_end, gfx::left, false);
   return h;
 }
 
 float after_cards(float x, float y, float w) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const Block b = block();
   if (has_opposites(b.conds)) {
     const std::string note = T(b.any ? "search.contra_any" : "search.contra_all");
     const float h = gfx::wrapped_height(note, 10.5f, w - 38);
-    gfx::fill_round_rect({x, y, w, h + 12}, 6, theme::with_alpha(pal[26], 0.16f));
-    icon(Icon::warning, x + 8, y + 6 + (h - 16) / 2, 16, pal[26]);
-    wrapped({x + 30, y + 6, w - 38, 80}, note, 10.5f, pal[8], gfx::left);
+    gfx::fill_round_rect({x, y, w, h + 12}, 6, theme::with_alpha(pal.error, 0.16f));
+    icon(Icon::warning, x + 8, y + 6 + (h - 16) / 2, 16, pal.error);
+    wrapped({x + 30, y + 6, w - 38, 80}, note, 10.5f, pal.text_strong, gfx::left);
     y += h + 20;
   }
   const std::string add = T("search.add_cond");
@@ -218,7 +218,7 @@ float after_cards(float x, float y, float w) {
          },
          Style::normal, b.conds.size() < kMaxEntries, static_cast<int>(Icon::plus), 12);
   y += 36;
-  if (b.conds.empty()) y += wrapped({x, y, w, 60}, T("search.cond_hint"), 10.5f, pal[7], gfx::left) + 6;
+  if (b.conds.empty()) y += wrapped({x, y, w, 60}, T("search.cond_hint"), 10.5f, pal.text_dim, gfx::left) + 6;
   return y;
 }
 

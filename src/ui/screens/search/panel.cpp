@@ -48,7 +48,7 @@ float job_banner(float x0, float y, float w) {
   const gfx::Rect box{x0 - 6, y - 4, w + 12, 74};
   gfx::fill_round_rect(box, 9, theme::with_alpha(accent(), theme::dark() ? 0.18f : 0.10f));
   gfx::stroke_round_rect(box, 9, accent(), 1);
-  label_el({x0 + 4, y, w - 8, 24}, fmt("jobs.editing", safe(job->cfg.name)), 12, theme::colors()[8], gfx::at_end,
+  label_el({x0 + 4, y, w - 8, 24}, fmt("jobs.editing", safe(job->cfg.name)), 12, theme::palette().text_strong, gfx::at_end,
            gfx::left, true);
   const std::string apply_label = T("jobs.apply");
   const float bw = button_width(apply_label, true, 12);
@@ -75,7 +75,7 @@ float job_banner(float x0, float y, float w) {
 
 // The picker line of the saved searches; returns the top below it.
 float saved_picker(float x0, float y, float w) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const float sbw = button_width(T("saved.save_btn"), true, 12);
   const std::vector<size_t> candidates = saved_of_mode();
   std::vector<std::string> names;
@@ -83,17 +83,17 @@ float saved_picker(float x0, float y, float w) {
   const int sel = active_saved();
   const gfx::Rect pr{x0, y, w - sbw - 8, 30};
   const bool hot = hovered(ids::kSavedPick);
-  gfx::fill_round_rect(pr, 7, hot ? pal[23] : pal[24]);
-  gfx::stroke_round_rect(pr, 7, hot ? accent() : pal[4], 1);
+  gfx::fill_round_rect(pr, 7, hot ? pal.control_hover : pal.field);
+  gfx::stroke_round_rect(pr, 7, hot ? accent() : pal.border, 1);
   icon(Icon::history, pr.x + 10, pr.y + 7, 16, accent());
   if (sel < 0) {
-    label_el({pr.x + 34, pr.y, pr.w - 60, 30}, T("saved.pick"), 12, pal[7], gfx::at_end, gfx::left, false);
+    label_el({pr.x + 34, pr.y, pr.w - 60, 30}, T("saved.pick"), 12, pal.text_dim, gfx::at_end, gfx::left, false);
   } else {
     const std::string& name = S->saved[candidates[static_cast<size_t>(sel)]].name;
-    label_el({pr.x + 34, pr.y, pr.w - 60, 30}, safe(name) + (setup_differs() ? "  \u25cf" : ""), 12, pal[8],
+    label_el({pr.x + 34, pr.y, pr.w - 60, 30}, safe(name) + (setup_differs() ? "  \u25cf" : ""), 12, pal.text_strong,
              gfx::at_end, gfx::left, true);
   }
-  gfx::fill_triangle(pr.x + pr.w - 20, y + 13, pr.x + pr.w - 10, y + 13, pr.x + pr.w - 15, y + 19, pal[7]);
+  gfx::fill_triangle(pr.x + pr.w - 20, y + 13, pr.x + pr.w - 10, y + 13, pr.x + pr.w - 15, y + 19, pal.text_dim);
   add_hit(pr, ids::kSavedPick,
           [pr, names, sel, candidates] {
             if (names.empty()) {
@@ -125,7 +125,7 @@ void flip(bool& flag) {
 // "Where to look?": title, roots, add button, subfolder switches and the
 // advanced options; returns the top below them.
 float where(float x0, float y, float w) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const gfx::Rect title{x0, y, w - 110, 26};
   const std::string where_text = T("search.where");
   section_title(title, 1, where_text);
@@ -141,9 +141,9 @@ float where(float x0, float y, float w) {
   const std::string home = paths::home_dir();
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string del = ids::root_del(i);
-    gfx::fill_round_rect({x0, y, w, 32}, 7, hovered(del) ? theme::with_alpha(mark_color(), 0.12f) : pal[24]);
+    gfx::fill_round_rect({x0, y, w, 32}, 7, hovered(del) ? theme::with_alpha(mark_color(), 0.12f) : pal.field);
     icon(list[i] == home ? Icon::home : Icon::folder, x0 + 10, y + 8, 16, accent());
-    label_el({x0 + 34, y, w - 70, 32}, disp_path(list[i]), 12, pal[8], gfx::at_start, gfx::left, false);
+    label_el({x0 + 34, y, w - 70, 32}, disp_path(list[i]), 12, pal.text_strong, gfx::at_start, gfx::left, false);
     icon_button({x0 + w - 30, y + 4, 24, 24}, del, Icon::cross,
                 [i] {
                   std::vector<std::string>& now = roots();
@@ -154,7 +154,7 @@ float where(float x0, float y, float w) {
     y += 36;
   }
   if (list.empty()) {
-    label({x0, y, w, 24}, T("search.no_root"), 12, pal[25], gfx::left, false);
+    label({x0, y, w, 24}, T("search.no_root"), 12, pal.warning, gfx::left, false);
     y += 26;
   }
   const std::string add = T("search.add_folder");
@@ -176,13 +176,13 @@ float where(float x0, float y, float w) {
            [] { flip(S->find_recursive); });
     y2 += 30;
   } else {
-    label_el({x0, y2, w, 20}, T("search.subfolders_always"), 10.5f, pal[7], gfx::at_end, gfx::left, false);
+    label_el({x0, y2, w, 20}, T("search.subfolders_always"), 10.5f, pal.text_dim, gfx::at_end, gfx::left, false);
     y2 += 24;
   }
   if (s.advanced) {
     const Block b = block();
     toggle({x0, y2, w, 26}, ids::kHidden, b.hidden, T("search.hidden"), [] { flip(block().hidden); });
-    label({x0, y2 + 32, w, 18}, T("search.skip"), 10.5f, pal[7], gfx::left, false);
+    label({x0, y2 + 32, w, 18}, T("search.skip"), 10.5f, pal.text_dim, gfx::left, false);
     text_field({x0, y2 + 52, w, 30}, ids::kSkip, &b.skip, T("search.skip_ph"), edited, false, 12, false);
     y2 += 90;
   }
@@ -218,7 +218,7 @@ float what(float x0, float y2, float w) {
 
 // "How to compare?" of the duplicates block; returns the top below.
 float how(float x0, float y, float w) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   Settings& s = *S;
   const gfx::Rect title{x0, y, w, 26};
   const std::string how_text = T("search.how");
@@ -232,7 +232,7 @@ float how(float x0, float y, float w) {
             12);
   const float yh = y + 70;
   const int hint = std::clamp(s.dup_compare, 0, 2);
-  const float h = wrapped({x0, yh, w, 60}, T(kHint[hint]), 10.5f, s.dup_compare == 2 ? pal[25] : pal[7], gfx::left);
+  const float h = wrapped({x0, yh, w, 60}, T(kHint[hint]), 10.5f, s.dup_compare == 2 ? pal.warning : pal.text_dim, gfx::left);
   toggle({x0, yh + h + 8, w, 26}, ids::kEmpties, s.dup_empty_dirs, T("search.empty_dirs"),
          [] { flip(S->dup_empty_dirs); });
   y = yh + h + 38;
@@ -245,7 +245,7 @@ float how(float x0, float y, float w) {
 
 // The hit limit; returns where the content ends.
 float limit(float x0, float y, float w) {
-  label({x0, y, w, 20}, T("search.limit"), 12, theme::colors()[7], gfx::left, false);
+  label({x0, y, w, 20}, T("search.limit"), 12, theme::palette().text_dim, gfx::left, false);
   segmented({x0, y + 24, w, 28}, ids::kHits, {T("search.limit_all"), count(10), count(100), count(1000), count(10000)},
             block().hits,
             [](int j) {
@@ -262,7 +262,7 @@ void clamp_scroll() { g_scroll = g_scroll < 0 ? 0 : std::min(g_scroll, std::max(
 }  // namespace
 
 void draw(const gfx::Rect& p) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   panel(p, 10);
   g_view = {p.x + 1, p.y + 1, p.w - 2, p.h - 110};
   // Clamped before painting too, so a wheel step past either end never
@@ -290,11 +290,11 @@ void draw(const gfx::Rect& p) {
       g_dirty = true;
     });
     for (const ui::Fill& f : fills) gfx::fill_round_rect(f.rect, 2, f.color);
-    gfx::fill_rect_vgrad({g_view.x, g_view.y + g_view.h - 18, g_view.w - 8, 18}, theme::with_alpha(pal[3], 0),
-                         theme::with_alpha(pal[3], 0.95f));
+    gfx::fill_rect_vgrad({g_view.x, g_view.y + g_view.h - 18, g_view.w - 8, 18}, theme::with_alpha(pal.surface_alt, 0),
+                         theme::with_alpha(pal.surface_alt, 0.95f));
   }
   const float by = p.y + p.h - 108;
-  gfx::line(p.x + 12, by, p.x + p.w - 12, by, pal[4], 1);
+  gfx::line(p.x + 12, by, p.x + p.w - 12, by, pal.border, 1);
   foot(x0, by, w);
 }
 

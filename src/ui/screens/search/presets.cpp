@@ -91,7 +91,7 @@ void chip_at_limit(const gfx::Rect& r, const std::string& id, const std::string&
                    int icon_id, bool warn, bool adds) {
   chip(r, id, text, on, fn, icon_id, warn);
   if (adds && conds().size() >= kMaxEntries) {
-    gfx::fill_round_rect(r, 3, theme::with_alpha(theme::colors()[2], 0.55f));
+    gfx::fill_round_rect(r, 3, theme::with_alpha(theme::palette().surface, 0.55f));
     ui::core::block(r);
   }
 }

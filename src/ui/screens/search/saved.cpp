@@ -60,7 +60,7 @@ void delete_saved(size_t at) {
 }
 
 void saved_row(const gfx::Rect& list, size_t k, size_t at) {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   const SavedSearch& s = S->saved[at];
   const float y = list.y + 4 + k * kRowH - g_saved_scroll;
   if (list.y > y + kRowH || y > list.y + list.h) return;
@@ -71,11 +71,11 @@ void saved_row(const gfx::Rect& list, size_t k, size_t at) {
   const std::string load = T("saved.load"), over = T("saved.overwrite");
   const float wl = button_width(load, false, 12), wo = button_width(over, false, 12);
   const float tw = right - wl - wo - 50 - (list.x + 46);
-  label_el({list.x + 46, y + 6, tw, 22}, safe(s.name), 14, pal[8], gfx::at_end, gfx::left, true);
+  label_el({list.x + 46, y + 6, tw, 22}, safe(s.name), 14, pal.text_strong, gfx::at_end, gfx::left, true);
   label_el({list.x + 46, y + 28, tw, 18},
            date_text(s.created, true) + "  \u00b7  " +
                setup_summary(s.roots.size(), s.conds.size(), s.rules.size(), S->mode == 1),
-           10.5f, pal[7], gfx::at_end, gfx::left, false);
+           10.5f, pal.text_dim, gfx::at_end, gfx::left, false);
   button({right - 30 - wo - 8 - wl, y + 11, wl, 30}, ids::saved_row(at, 'l'), load,
          [at] {
            if (at >= S->saved.size()) return;
@@ -221,12 +221,12 @@ void open_saved() {
 }
 
 void draw_saved() {
-  const uint32_t* pal = theme::colors();
+  const theme::Palette& pal = theme::palette();
   shade();
   const gfx::Rect d = dialog_rect(720, 560);
   dialog_frame(d, T("saved.title"), true);
   const float x0 = d.x + 22, y0 = d.y + 58, w = d.w - 44;
-  label({x0, y0, w, 20}, T("saved.name"), 12, pal[7], gfx::left, false);
+  label({x0, y0, w, 20}, T("saved.name"), 12, pal.text_dim, gfx::left, false);
   const float j = y0 + 22;
   const std::string save = T("saved.save");
   const float bw = button_width(save, true, 14);
@@ -238,13 +238,13 @@ void draw_saved() {
   if (!g_saved_note.empty())
     wrapped({x0, j + 42, w, 36}, g_saved_note, 10.5f, keep_color(), gfx::left);
   else
-    wrapped({x0, j + 42, w, 36}, T(hint), 10.5f, pal[7], gfx::left);
+    wrapped({x0, j + 42, w, 36}, T(hint), 10.5f, pal.text_dim, gfx::left);
 
   const gfx::Rect list{x0, j + 76, w, d.y + d.h - 70 - (j + 76)};
-  gfx::fill_round_rect(list, 8, pal[24]);
+  gfx::fill_round_rect(list, 8, pal.field);
   const std::vector<size_t> entries = saved_of_mode();
   if (entries.empty())
-    wrapped({list.x + 30, list.y + 30, list.w - 60, 80}, T("saved.none"), 14, pal[7], gfx::center);
+    wrapped({list.x + 30, list.y + 30, list.w - 60, 80}, T("saved.none"), 14, pal.text_dim, gfx::center);
   g_saved_scroll = std::clamp(g_saved_scroll, 0.f, std::max(0.f, entries.size() * kRowH + 8 - list.h));
   gfx::push_clip(list);
   push_hit_clip(list);
