@@ -7,15 +7,19 @@
 #include <atomic>
 
 #include "gfx/gfx.h"
+#include "ui/core/context.h"
 #include "ui/frame/ui.h"
 
 struct Settings;
 
 namespace shell {
 
+// The toolkit's context: the shell sets its scale factor (ctx.k).
+using ui::core::ctx;
+
 // One full-window cairo layer and its GPU copy, both in device pixels.
 struct Layer {
-  gfx::Image* image = nullptr;    // CPU pixels, device scale g_k
+  gfx::Image* image = nullptr;    // CPU pixels, device scale ctx.k
   SDL_Texture* texture = nullptr;  // ARGB8888, streaming
   int w = 0, h = 0;
   double scale = 0;  // the device scale the pixels were made for
@@ -27,7 +31,7 @@ inline SDL_Window* g_win = nullptr;
 inline SDL_Renderer* g_ren = nullptr;
 inline ui::View g_view{1, 0, 0};  // zoom k and the logical canvas W x H
 inline double g_scale = 1.0;      // renderer pixels per window unit
-inline double g_k = 1.0;          // device pixels per logical unit
+inline double& g_k = ctx.k;
 inline bool g_running = true;     // cleared by platform::quit
 inline std::atomic<bool> g_sig_quit{false};
 inline bool g_gpu_lost = false;

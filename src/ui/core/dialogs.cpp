@@ -35,7 +35,9 @@ float g_prob_scroll = 0;
 // to draw it. One entry: one toolkit dialog is open at a time.
 struct BodyHeight {
   std::string text;
-  float size = -1, width = -1, scale = -1, height = 0;
+  float size = -1, width = -1;
+  double scale = -1;
+  float height = 0;
 };
 BodyHeight g_body;
 

@@ -6,11 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "ui/core/context.h"
+
 namespace ui::core {
 
-inline std::function<void(const std::string&)> g_folder_done;  // latest request's callback
-inline bool g_folder_pending = false;
-inline std::string g_path_text;  // the type-a-path field
+inline std::function<void(const std::string&)>& g_folder_done = ctx.folder.done;
+inline bool& g_folder_pending = ctx.folder.pending;
+inline std::string& g_path_text = ctx.folder.path_text;
 
 // Asks for a folder, starting at start (the home folder when empty): drops
 // the text focus and replaces the callback of any earlier request; done runs

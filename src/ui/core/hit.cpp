@@ -82,6 +82,11 @@ void set_hover_from_mouse() {
 
 bool overlay_active() { return g_ov != Overlay::none; }
 
+void open_overlay(Overlay o) {
+  g_ov = o;
+  g_dirty = true;
+}
+
 void reset_hits() {
   g_hits_base.clear();
   g_hits_over.clear();

@@ -10,31 +10,10 @@
 #include <string>
 
 #include "gfx/gfx.h"
+#include "ui/core/context.h"
 #include "ui/core/live_view.h"
 
-struct Settings;
-
 namespace ui::core {
-
-enum class Layer : int { base = 0, overlay = 1 };
-
-// The open overlay; one at a time.
-enum class Overlay : int {
-  none = 0,
-  popup = 1,      // closes to the overlay it was opened from
-  settings = 2,
-  languages = 3,  // closes to settings
-  licenses = 4,   // closes to settings
-  message = 5,
-  confirm = 6,
-  journal = 7,
-  path = 8,
-  problems = 9,
-  saved = 10,
-  help = 11,
-  safety = 12,
-  perm = 13,
-};
 
 // One clickable region of the current painting.
 struct Hit {
@@ -44,15 +23,16 @@ struct Hit {
   ui::Cursor cursor = ui::Cursor::arrow;
 };
 
-// --- Shared globals ---
-inline Settings* S = nullptr;     // the running interface's settings; set by ui::init
-inline float g_W = 1280, g_H = 720;  // logical canvas size
-inline float g_k = 1;             // device pixels per logical unit
-inline float g_mx = -1, g_my = -1;   // pointer in logical units; -1 outside the window
-inline uint64_t g_now = 0;        // ms time of the current frame
-inline bool g_dirty = true;       // repaint request; cleared by ui::take_dirty
-inline Overlay g_ov = Overlay::none;
-inline Layer g_layer = Layer::base;  // where new regions and text fields go
+// --- Old names of the context's fields, until the rename lands ---
+inline float& g_W = ctx.W;
+inline float& g_H = ctx.H;
+inline double& g_k = ctx.k;
+inline float& g_mx = ctx.mx;
+inline float& g_my = ctx.my;
+inline uint64_t& g_now = ctx.now;
+inline bool& g_dirty = ctx.dirty;
+inline Overlay& g_ov = ctx.ov;
+inline Layer& g_layer = ctx.layer;
 
 // x in [r.x, r.x + r.w) and y in [r.y, r.y + r.h).
 bool inside(const gfx::Rect& r, float x, float y);
@@ -88,6 +68,8 @@ bool hovered(const std::string& id);
 void set_hover_from_mouse();
 
 bool overlay_active();
+// Opens o (replacing any open overlay) and marks dirty.
+void open_overlay(Overlay o);
 
 // Resets the toolkit's whole state (regions, hover, clip stack, and the
 // state of fields, popups, dialogs, scrollbars and the folder picker) to the

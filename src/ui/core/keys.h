@@ -31,6 +31,13 @@ enum Key : int {
   key_f1 = 269,
 };
 
+// Mouse buttons as the window shell hands them to ui::on_mouse_down.
+enum Button : int {
+  button_left = 1,
+  button_middle = 2,
+  button_right = 3,
+};
+
 // Modifier bits; right Alt is not reported.
 enum Mod : int {
   mod_ctrl = 1,

@@ -7,19 +7,19 @@
 #include <functional>
 #include <string>
 
+#include "ui/core/context.h"
+
 namespace ui {
-// Scroll offset shared by the frame's language, licences and journal
-// overlays; here so that open_journal can start the history at its top.
-inline float g_list_scroll = 0;
+inline float& g_list_scroll = core::ctx.list_scroll;
 }  // namespace ui
 
 namespace ui::core {
 
-inline uint64_t g_save_at = 0;        // ms when the settings save falls due; 0 none
-inline std::string g_toast;           // shown while g_toast_until != 0 and this is not empty
-inline std::string g_toast_link;      // link label; "" for none
-inline std::function<void()> g_toast_fn;
-inline uint64_t g_toast_until = 0;    // ms; 0 none
+inline uint64_t& g_save_at = ctx.save_at;
+inline std::string& g_toast = ctx.toast.text;
+inline std::string& g_toast_link = ctx.toast.link;
+inline std::function<void()>& g_toast_fn = ctx.toast.fn;
+inline uint64_t& g_toast_until = ctx.toast.until;
 inline std::function<void()> g_after; // the queued follow-up; empty none
 
 // Schedules the settings save 800 ms from now (a burst of edits saves once).
