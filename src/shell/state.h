@@ -31,7 +31,6 @@ inline SDL_Window* g_win = nullptr;
 inline SDL_Renderer* g_ren = nullptr;
 inline ui::View g_view{1, 0, 0};  // zoom k and the logical canvas W x H
 inline double g_scale = 1.0;      // renderer pixels per window unit
-inline double& g_k = ctx.k;
 inline bool g_running = true;     // cleared by platform::quit
 inline std::atomic<bool> g_sig_quit{false};
 inline bool g_gpu_lost = false;

@@ -44,6 +44,10 @@ std::string summary(const ops::Report& r) {
 
 }  // namespace
 
+void after_action(std::function<void()> fn) { g_after = std::move(fn); }
+
+bool action_running() { return ops::running(); }
+
 void action_frame() {
   if (ops::running()) {
     g_ops_prog = ops::progress();

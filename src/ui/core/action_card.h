@@ -2,6 +2,8 @@
 // UI thread only.
 #pragma once
 
+#include <functional>
+
 #include "gfx/gfx.h"
 #include "ops/plan.h"
 #include "ui/core/live_view.h"
@@ -9,6 +11,12 @@
 namespace ui::core {
 
 inline ops::Progress g_ops_prog;  // copy of the worker's progress for drawing
+inline std::function<void()> g_after;  // the queued follow-up; empty none
+
+// Queues fn to run once when the next file-action report is taken, replacing
+// any queued one.
+void after_action(std::function<void()> fn);
+bool action_running();
 
 // Once per frame: copies the progress while a run goes; after it, takes the
 // report, runs the queued follow-up, then shows the outcome and logs it.

@@ -47,12 +47,6 @@ float body_height(const std::string& text, float size, float width) {
   return g_body.height;
 }
 
-
-void open(Overlay ov) {
-  ctx.ov = ov;
-  ctx.dirty = true;
-}
-
 // The strong OK button at the bottom right of a dialog r.
 void ok_button(const gfx::Rect& r, const std::string& id) {
   const std::string label = i18n::T("btn.ok");
@@ -110,13 +104,13 @@ void message(const std::string& title, const std::string& text) {
   blur_field();
   g_msg_title = title;
   g_msg_text = text;
-  open(Overlay::message);
+  open_overlay(Overlay::message);
 }
 
 void confirm(ConfirmSpec spec) {
   blur_field();
   g_confirm = std::move(spec);
-  open(Overlay::confirm);
+  open_overlay(Overlay::confirm);
 }
 
 void open_popup(const gfx::Rect& anchor, const std::vector<std::string>& items, int selected,
@@ -124,7 +118,7 @@ void open_popup(const gfx::Rect& anchor, const std::vector<std::string>& items, 
   blur_field();
   g_popup = Popup{anchor, items, std::move(icons), selected, std::move(pick), width, 0};
   g_popup_return = ctx.ov;
-  open(Overlay::popup);
+  open_overlay(Overlay::popup);
 }
 
 bool popup_wheel(float dy) {
@@ -140,7 +134,7 @@ void show_problems(const std::string& title,
   g_prob_title = title;
   g_problems = problems;
   g_prob_scroll = 0;
-  open(Overlay::problems);
+  open_overlay(Overlay::problems);
 }
 
 bool problems_wheel(float dy) {

@@ -1,18 +1,12 @@
 // Asking the user for one folder: the desktop's chooser on its own thread,
 // polled each frame, with a type-a-path dialog when no chooser is available.
-// UI thread only.
+// The request lives in ctx.folder (context.h). UI thread only.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "ui/core/context.h"
-
 namespace ui::core {
-
-inline std::function<void(const std::string&)>& g_folder_done = ctx.folder.done;
-inline bool& g_folder_pending = ctx.folder.pending;
-inline std::string& g_path_text = ctx.folder.path_text;
 
 // Asks for a folder, starting at start (the home folder when empty): drops
 // the text focus and replaces the callback of any earlier request; done runs
@@ -24,11 +18,11 @@ void pick_folder(const std::string& start, std::function<void(const std::string&
 // Once per frame: polls the chooser; on failure opens the type-a-path dialog
 // with start in its field. True while a request is still pending.
 bool folder_frame();
-// The type-a-path dialog (overlay 8): a prompt, the field "path.field" bound
-// to g_path_text (focused and selected at its first painting) and "path.ok",
+// The type-a-path dialog (Overlay::path): a prompt, the field "path.field"
+// bound to ctx.folder.path_text (focused and selected at its first painting) and "path.ok",
 // which delivers the text without trailing '/' ("/" stays) unless it is empty.
 void draw_path();
-// The toolkit's own overlays by g_ov: message, confirm, path, problems.
+// The toolkit's own overlays by ctx.ov: message, confirm, path, problems.
 void draw_common_overlay();
 
 }  // namespace ui::core

@@ -1,5 +1,5 @@
-// Clickable regions of the immediate-mode toolkit, the hover id, the open
-// overlay, and the globals every widget and screen shares. Each painting of
+// Clickable regions of the immediate-mode toolkit, the hover id and the open
+// overlay (the shared state itself is ui::core::ctx, context.h). Each painting of
 // a layer clears that layer's regions and registers them anew, so clicks and
 // hover always resolve against the last painting. The overlay layer's list is
 // searched first; while an overlay is open it is modal.
@@ -23,17 +23,6 @@ struct Hit {
   ui::Cursor cursor = ui::Cursor::arrow;
 };
 
-// --- Old names of the context's fields, until the rename lands ---
-inline float& g_W = ctx.W;
-inline float& g_H = ctx.H;
-inline double& g_k = ctx.k;
-inline float& g_mx = ctx.mx;
-inline float& g_my = ctx.my;
-inline uint64_t& g_now = ctx.now;
-inline bool& g_dirty = ctx.dirty;
-inline Overlay& g_ov = ctx.ov;
-inline Layer& g_layer = ctx.layer;
-
 // x in [r.x, r.x + r.w) and y in [r.y, r.y + r.h).
 bool inside(const gfx::Rect& r, float x, float y);
 
@@ -43,7 +32,7 @@ bool inside(const gfx::Rect& r, float x, float y);
 void push_hit_clip(const gfx::Rect& r);
 void pop_hit_clip();
 
-// Registers a region on g_layer's list; later regions lie on top. Dropped
+// Registers a region on ctx.layer's list; later regions lie on top. Dropped
 // when the hit clip leaves it no area.
 void add_hit(const gfx::Rect& r, const std::string& id, std::function<void()> fn,
              ui::Cursor c);
@@ -64,11 +53,12 @@ void clear_hits(Layer layer);
 
 // True when id is not empty and is the hovered region's id.
 bool hovered(const std::string& id);
-// Recomputes the hovered id from g_mx, g_my; marks dirty only on a change.
+// Recomputes the hovered id from ctx.mx, ctx.my; marks dirty only on a change.
 void set_hover_from_mouse();
 
 bool overlay_active();
-// Opens o (replacing any open overlay) and marks dirty.
+// The one way an overlay opens: o replaces any open overlay; marks dirty.
+// close_overlay (dialogs.h) is the way back.
 void open_overlay(Overlay o);
 
 // Resets the toolkit's whole state (regions, hover, clip stack, and the

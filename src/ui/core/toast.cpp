@@ -5,7 +5,6 @@
 #include "gfx/gfx.h"
 #include "i18n/theme.h"
 #include "ops/journal.h"
-#include "ops/plan.h"
 #include "shell/platform.h"
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
@@ -77,16 +76,11 @@ void draw_toast() {
   add_hit(lr, "toast.link", click_toast_link, ui::Cursor::hand);
 }
 
-void after_action(std::function<void()> fn) { g_after = std::move(fn); }
-
-bool action_running() { return ops::running(); }
-
 void open_journal() {
   blur_field();
   ops::reload_journal();
-  ctx.dirty = true;
   open_overlay(Overlay::journal);
-  ui::core::ctx.list_scroll = 0;
+  ctx.list_scroll = 0;
 }
 
 bool needs_shaping(const std::string& text) {

@@ -134,8 +134,6 @@ View view_for(int w, int h) {
   return View{k, w / k, h / k};
 }
 
-void set_pixel_scale(float k) { core::ctx.k = k; }
-
 void set_gpu_info(const std::string& renderer, const std::string& gl) {
   g_gpu_renderer = renderer;
   g_gpu_gl = gl;

@@ -108,11 +108,7 @@ void draw_header() {
   draw_tabs();
 
   core::icon_button({W - 54, 12, 36, 36}, "hdr.settings", core::Icon::gear,
-                    [] {
-                      core::open_overlay(core::Overlay::settings);
-                      core::ctx.dirty = true;
-                    },
-                    true, 0);
+                    [] { core::open_overlay(core::Overlay::settings); }, true, 0);
   const float jw = core::button_width(T("menu.journal"), true, 12);
   const float hw = core::button_width(T("help.btn"), false, 12) + 26;
   const float hx = W - 62 - jw - 8 - hw;

@@ -9,6 +9,7 @@
 #include "i18n/theme.h"
 #include "ops/journal.h"
 #include "ops/plan.h"
+#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"

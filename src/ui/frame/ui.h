@@ -46,7 +46,6 @@ std::string window_title();
 // k = min(h / 720, w / 1280), at least 0.4 (also for a NaN); W = w / k,
 // H = h / k.
 View view_for(int w, int h);
-void set_pixel_scale(float k);
 void set_gpu_info(const std::string& renderer, const std::string& gl);
 // Schedules the debounced settings save 800 ms from now.
 void settings_changed();

@@ -201,4 +201,15 @@ TEST_F(ActionCardTest, EmptyTotalDrawsAFourUnitBar) {
   finish();
 }
 
+TEST_F(ActionCardTest, ASecondFollowUpReplacesTheFirst) {
+  int first = 0, second = 0;
+  after_action([&] { ++first; });
+  after_action([&] { ++second; });
+  ASSERT_TRUE(g_after);
+  g_after();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_FALSE(action_running());
+}
+
 }  // namespace

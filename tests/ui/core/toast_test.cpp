@@ -38,7 +38,6 @@ struct ToastTest : ::testing::Test {
     ctx.toast.fn = nullptr;
     ctx.toast.until = 0;
     ctx.save_at = 0;
-    g_after = nullptr;
     ctx.dirty = false;
   }
   void TearDown() override { reset(); }
@@ -160,17 +159,6 @@ TEST_F(ToastTest, ALinkCallbackMayShowTheNextToast) {
   ASSERT_TRUE(uicore_test::click("toast.link"));
   EXPECT_EQ(ctx.toast.text, "Second");
   EXPECT_NE(ctx.toast.until, 0u);
-}
-
-TEST_F(ToastTest, ASecondFollowUpReplacesTheFirst) {
-  int first = 0, second = 0;
-  after_action([&] { ++first; });
-  after_action([&] { ++second; });
-  ASSERT_TRUE(g_after);
-  g_after();
-  EXPECT_EQ(first, 0);
-  EXPECT_EQ(second, 1);
-  EXPECT_FALSE(action_running());
 }
 
 TEST_F(ToastTest, OpenJournalShowsTheHistoryFromItsTop) {

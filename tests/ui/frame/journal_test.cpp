@@ -11,6 +11,7 @@
 #include "ops/journal.h"
 #include "ops/ops_fixture.h"
 #include "ops/plan.h"
+#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/keys.h"
 #include "ui/core/text_format.h"

@@ -13,6 +13,7 @@
 #include "i18n/theme.h"
 #include "ops/plan.h"
 #include "store/settings_record.h"
+#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
