@@ -49,7 +49,7 @@ size_t cell_length(unsigned char lead) {
 void advance(RingClock& clock) {
   const bool paused = scan::paused();
   if (clock.last != 0 && !paused) {
-    const double dt = static_cast<double>(g_now - clock.last) / 1000;
+    const double dt = static_cast<double>(ctx.now - clock.last) / 1000;
     // A long gap (a stall, a hidden window) steps a fixed amount instead of
     // jumping the spinner around.
     if (dt < 0.05) {
@@ -60,7 +60,7 @@ void advance(RingClock& clock) {
       clock.spin = std::fmod(clock.spin + 11, 360.0f);
     }
   }
-  clock.last = g_now;
+  clock.last = ctx.now;
 }
 
 RingText text_for(float radius) {

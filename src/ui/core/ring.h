@@ -20,7 +20,7 @@ namespace ui::core {
 ui::TextRun make_run(const std::string& text, float x, float y, float h, float size, uint32_t color,
                      int align, bool bold);
 
-// A ring's clock: the g_now of its previous call (0 before the first),
+// A ring's clock: the ctx.now of its previous call (0 before the first),
 // seconds of ring time and the spinner's angle in degrees.
 struct RingClock {
   uint64_t last = 0;
@@ -44,7 +44,7 @@ struct RingOptions {
 // Appends 72 sparks, 60 segments around (cx, cy) and the big text with,
 // when small is not empty, the small text below it (or "Paused" while the
 // scan is paused). fraction 0..1 lights the segments clockwise from the top;
-// a negative fraction runs a spinner. Advances the clock from g_now, by at
+// a negative fraction runs a spinner. Advances the clock from ctx.now, by at
 // most 0.05 s (11 degrees) per call; it stands still while the scan is
 // paused. The caller's clock must outlive the call only.
 void progress_ring_ex(ui::LiveView& view, float cx, float cy, float radius, float fraction, const std::string& big,

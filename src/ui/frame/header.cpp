@@ -16,7 +16,7 @@
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
 #include "ui/frame/frame_state.h"
-#include "ui/frame/logo.h"
+#include "ui/core/logo.h"
 #include "ui/frame/screen_table.h"
 #include "ui/frame/screens.h"
 
@@ -49,12 +49,12 @@ void select_mode(int mode) {
   if (core::S->mode == mode) return;
   core::blur_field();
   core::S->mode = mode;
-  core::g_dirty = true;
+  core::ctx.dirty = true;
   core::changed();
 }
 
 void draw_tabs() {
-  const float W = core::g_W;
+  const float W = core::ctx.W;
   const float sw = std::min(W - 560, 980.0f);
   std::vector<core::TabItem> tabs;
   int active = -1;
@@ -71,7 +71,7 @@ void draw_tabs() {
 
 void draw_header() {
   const theme::Palette& pal = theme::palette();
-  const float W = core::g_W;
+  const float W = core::ctx.W;
   gfx::fill_rect({0, 0, W, 60}, theme::palette().band);
   gfx::line(0, 59.5f, W, 59.5f, pal.border, 1);
 
@@ -85,8 +85,8 @@ void draw_header() {
 
   core::icon_button({W - 54, 12, 36, 36}, "hdr.settings", core::Icon::gear,
                     [] {
-                      core::g_ov = core::Overlay::settings;
-                      core::g_dirty = true;
+                      core::open_overlay(core::Overlay::settings);
+                      core::ctx.dirty = true;
                     },
                     true, 0);
   const float jw = core::button_width(T("menu.journal"), true, 12);

@@ -20,24 +20,22 @@
 namespace ui {
 namespace {
 
-constexpr int kButtonLeft = 1, kButtonRight = 3;
-
 const ScreenCalls& current() { return screen_of(core::S->mode); }
 
 bool list_overlay_open() {
-  return core::g_ov == core::Overlay::languages || core::g_ov == core::Overlay::licenses ||
-         core::g_ov == core::Overlay::journal;
+  return core::ctx.ov == core::Overlay::languages || core::ctx.ov == core::Overlay::licenses ||
+         core::ctx.ov == core::Overlay::journal;
 }
 
 }  // namespace
 
 bool on_mouse_down(float x, float y, int button, int, int clicks) {
-  core::g_mx = x;
-  core::g_my = y;
+  core::ctx.mx = x;
+  core::ctx.my = y;
   const core::Hit* hit = nullptr;
-  if (button == kButtonLeft) {
+  if (button == button_left) {
     if (core::vbar_press(x, y)) {
-      core::g_dirty = true;
+      core::ctx.dirty = true;
       return true;
     }
     hit = core::hit_at(x, y);
@@ -49,18 +47,18 @@ bool on_mouse_down(float x, float y, int button, int, int clicks) {
         fn();
         settings_changed();
       }
-      core::g_dirty = true;
+      core::ctx.dirty = true;
       return true;
     }
     if (core::overlay_active()) {
       // Modal: a press beside the overlay reaches nothing below it.
-      if (core::g_ov == core::Overlay::popup) core::close_overlay();
+      if (core::ctx.ov == core::Overlay::popup) core::close_overlay();
       return true;
     }
   } else {
     hit = core::hit_at(x, y);
     if (core::overlay_active()) return true;
-    if (hit && button == kButtonRight) return true;
+    if (hit && button == button_right) return true;
   }
   core::blur_field();
   const ScreenCalls& screen = current();
@@ -70,10 +68,10 @@ bool on_mouse_down(float x, float y, int button, int, int clicks) {
 }
 
 void on_mouse_move(float x, float y, int) {
-  core::g_mx = x;
-  core::g_my = y;
+  core::ctx.mx = x;
+  core::ctx.my = y;
   if (core::vbar_drag(y)) {
-    core::g_dirty = true;
+    core::ctx.dirty = true;
     return;
   }
   const ScreenCalls& screen = current();
@@ -87,8 +85,8 @@ void on_mouse_up(float, float, int) {
 }
 
 void on_mouse_leave() {
-  core::g_mx = -1;
-  core::g_my = -1;
+  core::ctx.mx = -1;
+  core::ctx.my = -1;
   core::set_hover_from_mouse();
 }
 
@@ -101,8 +99,8 @@ void on_wheel(float x, float y, float dx, float dy, int mods) {
       core::notice::wheel(dy))
     return;
   if (list_overlay_open()) {
-    g_list_scroll -= dy * 40;  // the overlay's paint clamps it
-    core::g_dirty = true;
+    core::ctx.list_scroll -= dy * 40;  // the overlay's paint clamps it
+    core::ctx.dirty = true;
     return;
   }
   if (core::overlay_active()) return;
@@ -127,11 +125,11 @@ bool on_key(int key, int mods) {
       scan::cancel();
     else if (ops::running())
       ops::cancel();
-    core::g_dirty = true;
+    core::ctx.dirty = true;
     return true;
   }
   if (core::overlay_active()) {
-    if (key == key_enter && (core::g_ov == core::Overlay::message || core::g_ov == core::Overlay::problems))
+    if (key == key_enter && (core::ctx.ov == core::Overlay::message || core::ctx.ov == core::Overlay::problems))
       core::close_overlay();
     return true;  // modal: no key reaches the screen below
   }
@@ -140,7 +138,7 @@ bool on_key(int key, int mods) {
     static constexpr int next[] = {1, 4, 3, 0, 2};
     core::S->mode = next[std::clamp(core::S->mode, 0, 4)];
     settings_changed();
-    core::g_dirty = true;
+    core::ctx.dirty = true;
     return true;
   }
   const ScreenCalls& screen = current();

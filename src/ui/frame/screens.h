@@ -90,7 +90,7 @@ void ensure_default_root();
 void draw(const gfx::Rect& panel);
 // True when the panel took the step (the pointer is over it).
 bool wheel(float x, float y, float dy);
-// The saved-searches overlay (10); the wheel is true when it is open and
+// The saved-searches overlay (Overlay::saved); the wheel is true when it is open and
 // took the step.
 void draw_saved();
 bool saved_wheel(float dy);
@@ -110,7 +110,7 @@ namespace ui::core::notice {
 void on_start();
 void open_safety();
 void open_perm();
-// The safety and permission notices (overlays 12 and 13).
+// The safety and permission notices (overlays Overlay::safety and Overlay::perm).
 void draw();
 bool wheel(float dy);
 // Running as a snap, and how many of its permissions are missing.

@@ -48,7 +48,7 @@ std::string status_text() {
 
 void draw_status() {
   const theme::Palette& pal = theme::palette();
-  const float W = core::g_W, H = core::g_H;
+  const float W = core::ctx.W, H = core::ctx.H;
   const bool snap = core::notice::is_snap();
   gfx::fill_rect({0, H - 28, W, 28}, pal.band);
   gfx::line(0, H - 28 + 0.5f, W, H - 28 + 0.5f, pal.border, 1);

@@ -113,13 +113,13 @@ TEST_F(TabStripTest, TheActiveTabIsMarkedAndOnlyInactiveTabsLookHovered) {
       // Hover shows on an inactive tab, never on the active one.
       for (int hovered_tab : {0, 1}) {
         const gfx::Rect& t = rects[hovered_tab];
-        g_mx = t.x + t.w / 2, g_my = t.y + t.h / 2;
+        ctx.mx = t.x + t.w / 2, ctx.my = t.y + t.h / 2;
         set_hover_from_mouse();
         paint(p, c, 1, &picked);
         EXPECT_EQ(fill_px(t), hovered_tab == 1 ? (folder ? pal.window : pal.band) : pal.control_hover)
             << "tab " << hovered_tab;
       }
-      g_mx = g_my = -1;
+      ctx.mx = ctx.my = -1;
       set_hover_from_mouse();
       // The dot of running work, 10 in from the tab's right edge.
       paint(p, c, 1, &picked);

@@ -66,7 +66,7 @@ void pick_action(int i) {
   }
   S->dup_action = i;
   changed();
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 std::string real_or_same(const std::string& path) {
@@ -91,12 +91,12 @@ bool target_inside_items(const ops::Plan& plan) {
 
 void start_plan(const ops::Plan& plan) {
   if (!ops::start(plan)) {
-    g_dirty = true;
+    ctx.dirty = true;
     return;
   }
   logger::info("Aktion gestartet: " + std::to_string(plan.items.size()) + " Eintraege");
   after_action(prune);
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void draw_action_bar(const gfx::Rect& r) {
            T("act.keep_structure"), [] {
              S->move_structure = !S->move_structure;
              changed();
-             g_dirty = true;
+             ctx.dirty = true;
            });
   }
   button({r.x + r.w - 16 - 210, r.y + 12, 210, 42}, ids::kGo, T(kActionKey[a]), run_action,
@@ -244,7 +244,7 @@ void prune() {
   g.hits = hits;
   g.hits_id = hits_id;
   g.rows_dirty = true;
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 }  // namespace ui::core::dupesui

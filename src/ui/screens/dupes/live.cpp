@@ -84,7 +84,7 @@ void live_rows(ui::LiveView& view) {
   g.scroll.clamp(g.rows_h + 8, list.h);
   const float pos = g.scroll.pos;
   const int first = std::max(0, first_row_at(pos));
-  const int hover = overlay_active() ? -1 : row_at(g_mx, g_my);
+  const int hover = overlay_active() ? -1 : row_at(ctx.mx, ctx.my);
   const TileKeys keys = tile_keys();
   const float wide = std::max(g.hs.content, list.w - 8);
   const std::shared_ptr<scan::Result> dup = g.model.result;
@@ -142,7 +142,7 @@ void live_rows(ui::LiveView& view) {
   }
   scrollbar(list, g.rows_h + 8, pos, &clip.over, [](float v) {
     g_screen.scroll.pos = g_screen.scroll.target = v;
-    g_dirty = true;
+    ctx.dirty = true;
   });
   g.hs.bar(list, &clip.over);
   view.clipped.push_back(std::move(clip));

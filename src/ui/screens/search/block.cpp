@@ -47,7 +47,7 @@ std::vector<criteria::Cond>& conds() { return block().conds; }
 
 void edited() {
   changed();
-  g_dirty = true;
+  ctx.dirty = true;
   if (S->mode == 1) renameui::rules_changed();
 }
 
