@@ -87,4 +87,20 @@ struct LogoColors {
 };
 const LogoColors& logo_colors();
 
+// Font sizes in logical units, named by what the text is for.
+namespace font {
+inline constexpr float caption = 10.5f;   // status line, secondary lines, captions, column headers
+inline constexpr float body = 12;         // lists, fields, chips, toolbars and their buttons
+inline constexpr float dialog = 14;       // dialog text and buttons, mode tabs, empty-list notes
+inline constexpr float sign = 15;         // the minus and plus of number steppers
+inline constexpr float section = 15.5f;   // numbered section titles
+inline constexpr float title = 16;        // dialog titles, the search panel's start button
+inline constexpr float wordmark = 17;     // the product name in the header
+inline constexpr float ring_min = 18;     // a progress ring's big text, at its smallest
+inline constexpr float heading = 20;      // panel headings, the scanning view's counters
+inline constexpr float step = 22;         // the intro's step numbers
+inline constexpr float display = 24;      // the intro's title, summary figures
+inline constexpr float ring_max = 36;     // a progress ring's big text, at its largest
+}  // namespace font
+
 }  // namespace theme

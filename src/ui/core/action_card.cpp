@@ -86,8 +86,8 @@ void draw_action_progress(ui::LiveView& view, const gfx::Rect& card) {
   view.fills.push_back({card, pal.surface});
   view.fills.push_back({{x + 18, y + h - 20, w - 36, 6}, track()});
   view.fills.push_back({{x + 18, y + h - 20, std::max(4.f, (w - 36) * f), 6}, accent()});
-  view.texts.push_back(make_run(count(p.done) + " / " + count(p.total), x + w - 18, y + 12, 22, 12,
-                                pal.text_strong, gfx::right, true));
+  view.texts.push_back(make_run(count(p.done) + " / " + count(p.total), x + w - 18, y + 12, 22,
+                                theme::font::body, pal.text_strong, gfx::right, true));
 
   const bool paused = ops::paused();
   view.tiles.push_back({std::string("oppause|") + (paused ? "1" : "0"),
@@ -104,8 +104,9 @@ void draw_action_progress(ui::LiveView& view, const gfx::Rect& card) {
   view.tiles.push_back({std::move(key), {x + 18, y + 12, w - 180, 22},
                         [paused, path = std::move(path)](float tw, float th) {
                           const theme::Palette& c = theme::palette();
-                          label_el({0, 0, tw, th}, paused ? i18n::T("scan.paused") : path, 10.5f,
-                                   paused ? c.warning : c.text_dim, gfx::at_start, gfx::left, false);
+                          label_el({0, 0, tw, th}, paused ? i18n::T("scan.paused") : path,
+                                   theme::font::caption, paused ? c.warning : c.text_dim, gfx::at_start,
+                                   gfx::left, false);
                         }});
 }
 

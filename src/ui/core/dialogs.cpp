@@ -50,9 +50,9 @@ float body_height(const std::string& text, float size, float width) {
 // The strong OK button at the bottom right of a dialog r.
 void ok_button(const gfx::Rect& r, const std::string& id) {
   const std::string label = i18n::T("btn.ok");
-  const float bw = button_width(label, false, 14);
+  const float bw = button_width(label, false, theme::font::dialog);
   button({r.x + r.w - 22 - bw, r.y + r.h - 54, bw, 36}, id, label, close_overlay, Style::strong, true,
-         -1, 14);
+         -1, theme::font::dialog);
 }
 
 }  // namespace
@@ -82,7 +82,8 @@ void dialog_frame(const gfx::Rect& r, const std::string& title, bool logo) {
     gfx::pop_translate();
     tx = r.x + 52;
   }
-  label_el({tx, r.y + 10, r.x + r.w - 58 - tx, 30}, title, 16, pal.text_strong, gfx::at_end, gfx::left, true);
+  label_el({tx, r.y + 10, r.x + r.w - 58 - tx, 30}, title, theme::font::title, pal.text_strong, gfx::at_end,
+           gfx::left, true);
   icon_button({r.x + r.w - 42, r.y + 10, 30, 30}, "dlg.close", Icon::cross, close_overlay, true, 0);
 }
 
@@ -162,12 +163,12 @@ float problems_scroll() { return g_prob_scroll; }
 
 void draw_message() {
   shade();
-  const float th = body_height(g_msg_text, 14, 516);
-  const float w = std::min(ctx.W - 30, 560.f);
-  const float h = std::min(th + 140, ctx.H - 40);
-  const gfx::Rect r{std::round((ctx.W - w) / 2), std::round((ctx.H - h) / 2), w, h};
+  const float th = body_height(g_msg_text, theme::font::dialog, 516);
+  // A long text stops 40 short of the canvas, 10 more than other dialogs.
+  const gfx::Rect r = dialog_rect(560, std::min(th + 140, ctx.H - 40));
   dialog_frame(r, g_msg_title, true);
-  wrapped({r.x + 22, r.y + 60, w - 44, h - 120}, g_msg_text, 14, theme::palette().text, gfx::left);
+  wrapped({r.x + 22, r.y + 60, r.w - 44, r.h - 120}, g_msg_text, theme::font::dialog, theme::palette().text,
+          gfx::left);
   ok_button(r, "msg.ok");
 }
 
@@ -177,31 +178,30 @@ void draw_confirm() {
   shade();
   const theme::Palette& pal = theme::palette();
   const ConfirmSpec& spec = g_confirm;
-  const float th = body_height(spec.text, 14, 530);
+  const float th = body_height(spec.text, theme::font::dialog, 530);
   const size_t n = spec.items.size();
   const size_t m = std::min<size_t>(n, 8);
   const float lh = n == 0 ? 0 : 22.f * m + 20;
-  const float w = std::min(ctx.W - 30, 640.f);
-  const float h = std::min(ctx.H - 30, th + 150 + lh);
-  const gfx::Rect r{std::round((ctx.W - w) / 2), std::round((ctx.H - h) / 2), w, h};
+  const gfx::Rect r = dialog_rect(640, th + 150 + lh);
   dialog_frame(r, spec.title, true);
 
   const uint32_t icon_colour = spec.style == Style::danger    ? pal.error
                                : spec.style == Style::primary ? keep_color()
                                                               : accent();
   icon(spec.icon, r.x + 28, r.y + 70, 32, icon_colour);
-  const float tb = wrapped({r.x + 84, r.y + 62, w - 106, th + 4}, spec.text, 14, pal.text, gfx::left);
+  const float tb =
+      wrapped({r.x + 84, r.y + 62, r.w - 106, th + 4}, spec.text, theme::font::dialog, pal.text, gfx::left);
   if (n > 0) {
-    const gfx::Rect box{r.x + 84, r.y + 62 + tb + 12, w - 106, 22.f * m + 12};
+    const gfx::Rect box{r.x + 84, r.y + 62 + tb + 12, r.w - 106, 22.f * m + 12};
     gfx::fill_round_rect(box, 2, pal.field);
     gfx::stroke_round_rect(box, 2, pal.border, 1);
     for (size_t i = 0; i < m; ++i)
-      label_el({box.x + 12, box.y + 6 + 22.f * i, box.w - 24, 22}, spec.items[i], 12, pal.text_dim,
-               gfx::at_start, gfx::left, false);
+      label_el({box.x + 12, box.y + 6 + 22.f * i, box.w - 24, 22}, spec.items[i], theme::font::body,
+               pal.text_dim, gfx::at_start, gfx::left, false);
   }
 
-  const float cw = std::max(140.f, button_width(spec.ok_label, false, 14));
-  button({r.x + w - 22 - cw, r.y + h - 56, cw, 38}, "cf.yes", spec.ok_label,
+  const float cw = std::max(140.f, button_width(spec.ok_label, false, theme::font::dialog));
+  button({r.x + r.w - 22 - cw, r.y + r.h - 56, cw, 38}, "cf.yes", spec.ok_label,
          [] {
            // A copy: on_ok may open a new confirmation, replacing g_confirm.
            std::function<void()> fn = g_confirm.on_ok;
@@ -209,11 +209,11 @@ void draw_confirm() {
            ctx.dirty = true;
            if (fn) fn();
          },
-         spec.style, true, -1, 14);
+         spec.style, true, -1, theme::font::dialog);
   const std::string cancel = i18n::T("btn.cancel");
-  const float nw = button_width(cancel, false, 14);
-  button({r.x + w - 22 - cw - 10 - nw, r.y + h - 56, nw, 38}, "cf.no", cancel, close_overlay,
-         Style::normal, true, -1, 14);
+  const float nw = button_width(cancel, false, theme::font::dialog);
+  button({r.x + r.w - 22 - cw - 10 - nw, r.y + r.h - 56, nw, 38}, "cf.no", cancel, close_overlay,
+         Style::normal, true, -1, theme::font::dialog);
 }
 
 // ---- popup list ----
@@ -224,7 +224,8 @@ void draw_popup() {
   const int n = static_cast<int>(p.items.size());
   float widest = std::max(p.width, p.anchor.w);
   for (const std::string& item : p.items)
-    widest = std::max(widest, gfx::text_width(item, 12, false) + 58 + (p.icons.empty() ? 0 : 24));
+    widest =
+        std::max(widest, gfx::text_width(item, theme::font::body, false) + 58 + (p.icons.empty() ? 0 : 24));
   const float pw = std::min(ctx.W - 20, widest);
   const float x = std::min(ctx.W - pw - 10, p.anchor.x);
   const float ch = 30.f * n + 10;
@@ -261,8 +262,8 @@ void draw_popup() {
       icon(static_cast<Icon>(ic), tx, row.y + 6, 16, icon_fg);
       tx += 24;
     }
-    label_el({tx, row.y, row.x + row.w - tx - 8, 28}, p.items[i], 12, fg, gfx::at_end, gfx::left,
-             false);
+    label_el({tx, row.y, row.x + row.w - tx - 8, 28}, p.items[i], theme::font::body, fg, gfx::at_end,
+             gfx::left, false);
     const float y0 = std::max(row.y, y), y1 = std::min(row.y + row.h, y + ph);
     if (y1 > y0)
       add_hit({row.x, y0, row.w, y1 - y0}, id,
@@ -296,10 +297,10 @@ void draw_problems() {
     if (ry + 44 <= list.y) continue;
     if (ry >= list.y + list.h) break;
     icon(Icon::warning, list.x + 12, ry + 12, 18, pal.warning);
-    label_el({list.x + 40, ry + 3, list.w - 52, 20}, disp_path(g_problems[i].first), 12, pal.text_strong,
-             gfx::at_start, gfx::left, false);
-    label_el({list.x + 40, ry + 21, list.w - 52, 18}, problem_text(g_problems[i].second), 10.5f,
-             pal.text_dim, gfx::at_end, gfx::left, false);
+    label_el({list.x + 40, ry + 3, list.w - 52, 20}, disp_path(g_problems[i].first), theme::font::body,
+             pal.text_strong, gfx::at_start, gfx::left, false);
+    label_el({list.x + 40, ry + 21, list.w - 52, 18}, problem_text(g_problems[i].second),
+             theme::font::caption, pal.text_dim, gfx::at_end, gfx::left, false);
   }
   gfx::pop_clip();
 

@@ -91,13 +91,15 @@ void draw_path() {
   const gfx::Rect r = dialog_rect(620, 200);
   const std::string title = i18n::T("folder.title");
   dialog_frame(r, title, true);
-  label({r.x + 22, r.y + 54, r.w - 44, 20}, i18n::T("folder.type_path"), 12, theme::palette().text_dim, gfx::left,
-        false);
-  text_field({r.x + 22, r.y + 80, r.w - 44, 36}, "path.field", &ctx.folder.path_text, "/", nullptr, false, 14, false);
+  label({r.x + 22, r.y + 54, r.w - 44, 20}, i18n::T("folder.type_path"), theme::font::body,
+        theme::palette().text_dim, gfx::left, false);
+  text_field({r.x + 22, r.y + 80, r.w - 44, 36}, "path.field", &ctx.folder.path_text, "/", nullptr, false,
+             theme::font::dialog, false);
   if (std::exchange(g_focus_path_field, false)) focus_field("path.field");
   const std::string ok = i18n::T("btn.ok");
-  const float bw = button_width(ok, false, 14);
-  button({r.x + r.w - 22 - bw, r.y + r.h - 54, bw, 36}, "path.ok", ok, path_ok, Style::strong, true, -1, 14);
+  const float bw = button_width(ok, false, theme::font::dialog);
+  button({r.x + r.w - 22 - bw, r.y + r.h - 54, bw, 36}, "path.ok", ok, path_ok, Style::strong, true, -1,
+         theme::font::dialog);
 }
 
 void reset_folder_pick() {

@@ -43,7 +43,7 @@ void step_button(const gfx::Rect& b, const std::string& id, const char* sign,
   const theme::Palette& pal = theme::palette();
   gfx::fill_round_rect(b, 6, hovered(id) ? pal.control_hover : pal.control);
   gfx::stroke_round_rect(b, 6, pal.border, 1);
-  label(b, sign, 15, pal.text, gfx::center, true);
+  label(b, sign, theme::font::sign, pal.text, gfx::center, true);
   add_hit(b, id, std::move(fn), ui::Cursor::hand);
 }
 
@@ -101,7 +101,7 @@ void number_field(const gfx::Rect& r, const std::string& id, double* value, doub
     *value = clamp_value(v, min, max);
     if (changed) changed();
   };
-  draw_field({r.x + 26, r.y, r.w - 52, r.h}, id, b, "", false, 12, &b, on_edit, false);
+  draw_field({r.x + 26, r.y, r.w - 52, r.h}, id, b, "", false, theme::font::body, &b, on_edit, false);
 
   auto stepper = [id, value, min, max, changed](double delta) {
     return [=] {
@@ -147,7 +147,7 @@ void date_field(const gfx::Rect& r, const std::string& id, time_t* value,
     *value = t;
     if (changed) changed();
   };
-  draw_field(r, id, b, "JJJJ-MM-TT", error, 12, &b, on_edit, false);
+  draw_field(r, id, b, "JJJJ-MM-TT", error, theme::font::body, &b, on_edit, false);
 }
 
 void dropdown(const gfx::Rect& r, const std::string& id, const std::vector<std::string>& items,

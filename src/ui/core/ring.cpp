@@ -19,10 +19,8 @@ constexpr int kRingSparks = 72, kLogoSparks = 22;
 constexpr uint32_t kSparkStep = 374761393u;
 constexpr int kPill = 0, kDisc = 2;
 
-// Ring clock shared by every ring; never reset.
-uint64_t g_ring_last = 0;  // ms of the previous call; 0 before the first
-double g_ring_t = 0;       // seconds of ring time
-float g_ring_spin = 0;     // degrees
+// The clock of every ring that brings none of its own; never reset.
+RingClock g_shared_clock;
 
 // A draw in [0, 1) from a 32-bit key. Double precision, so a hash near 2^32
 // cannot round up to 1.
@@ -48,21 +46,26 @@ size_t cell_length(unsigned char lead) {
   return 1;
 }
 
-void advance_ring_clock() {
+void advance(RingClock& clock) {
   const bool paused = scan::paused();
-  if (g_ring_last != 0 && !paused) {
-    const double dt = static_cast<double>(ctx.now - g_ring_last) / 1000;
+  if (clock.last != 0 && !paused) {
+    const double dt = static_cast<double>(ctx.now - clock.last) / 1000;
     // A long gap (a stall, a hidden window) steps a fixed amount instead of
     // jumping the spinner around.
     if (dt < 0.05) {
-      g_ring_t += dt;
-      g_ring_spin = std::fmod(g_ring_spin + 220 * static_cast<float>(dt), 360.0f);
+      clock.t += dt;
+      clock.spin = std::fmod(clock.spin + 220 * static_cast<float>(dt), 360.0f);
     } else {
-      g_ring_t += 0.05;
-      g_ring_spin = std::fmod(g_ring_spin + 11, 360.0f);
+      clock.t += 0.05;
+      clock.spin = std::fmod(clock.spin + 11, 360.0f);
     }
   }
-  g_ring_last = ctx.now;
+  clock.last = ctx.now;
+}
+
+RingText text_for(float radius) {
+  const float b = std::clamp(0.33f * radius, theme::font::ring_min, theme::font::ring_max);
+  return {b, -0.75f * b, 1.2f * b, 0.55f * b};
 }
 
 }  // namespace
@@ -93,10 +96,12 @@ ui::TextRun make_run(const std::string& text, float x, float y, float h, float s
   return run;
 }
 
-void progress_ring(ui::LiveView& view, float cx, float cy, float radius, float fraction, const std::string& big,
-                   const std::string& small) {
-  advance_ring_clock();
-  fx_ring(view, cx, cy, radius, g_ring_t);
+void progress_ring_ex(ui::LiveView& view, float cx, float cy, float radius, float fraction, const std::string& big,
+                      const std::string& small, const RingOptions& options) {
+  RingClock& clock = options.clock ? *options.clock : g_shared_clock;
+  advance(clock);
+  const float spin = options.spin.value_or(clock.spin);
+  fx_ring(view, cx, cy, radius, clock.t);
   const uint32_t on = accent(), off = track();
   for (int i = 0; i < kSegments; ++i) {
     const float deg = 6.0f * static_cast<float>(i);
@@ -113,7 +118,7 @@ void progress_ring(ui::LiveView& view, float cx, float cy, float radius, float f
       s.color = lit ? on : off;
       s.alpha = lit ? 1 : 0.6f;
     } else {
-      const float e = std::fmod(g_ring_spin - deg + 720, 360.0f);
+      const float e = std::fmod(spin - deg + 720, 360.0f);
       const float k = std::max(0.0f, 1 - e / 140);
       s.color = theme::mix(off, on, k);
       s.alpha = 0.35f + 0.65f * k;
@@ -121,12 +126,18 @@ void progress_ring(ui::LiveView& view, float cx, float cy, float radius, float f
     view.sprites.push_back(s);
   }
   const theme::Palette& pal = theme::palette();
-  const float b = std::clamp(0.33f * radius, 18.0f, 36.0f);
-  view.texts.push_back(make_run(big, cx, cy - 0.75f * b, 1.2f * b, b, pal.text_strong, gfx::center, true));
+  const RingText tx = options.text.value_or(text_for(radius));
+  view.texts.push_back(make_run(big, cx, cy + tx.big_top, tx.big_h, tx.big_size, pal.text_strong, gfx::center, true));
   if (!small.empty()) {
     const std::string text = scan::paused() ? i18n::T("scan.paused") : small;
-    view.texts.push_back(make_run(text, cx, cy + 0.55f * b, 22, 12, pal.text_dim, gfx::center, false));
+    view.texts.push_back(
+        make_run(text, cx, cy + tx.small_top, 22, theme::font::body, pal.text_dim, gfx::center, false));
   }
+}
+
+void progress_ring(ui::LiveView& view, float cx, float cy, float radius, float fraction, const std::string& big,
+                   const std::string& small) {
+  progress_ring_ex(view, cx, cy, radius, fraction, big, small, {});
 }
 
 void fx_ring(ui::LiveView& view, float cx, float cy, float radius, double t) {

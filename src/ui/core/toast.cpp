@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint64_t kSaveDelayMs = 800;
 constexpr uint64_t kToastMs = 5000;
-constexpr float kToastText = 12;
+constexpr float kToastText = theme::font::body;
 
 void hide_toast() {
   ctx.toast.text.clear();

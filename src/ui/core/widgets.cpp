@@ -144,8 +144,8 @@ void checkbox(const gfx::Rect& r, const std::string& id, int state, const std::s
   const gfx::Rect box{r.x, r.y + (r.h - 16) / 2, 16, 16};
   checkbox_paint(box, state, accent());
   if (hovered(id)) gfx::stroke_round_rect(box, 2, accent(), 1);
-  label_el({r.x + 24, r.y, r.w - 24, r.h}, text, 12, enabled ? pal.text : pal.text_dim, gfx::at_end,
-           gfx::left, false);
+  label_el({r.x + 24, r.y, r.w - 24, r.h}, text, theme::font::body, enabled ? pal.text : pal.text_dim,
+           gfx::at_end, gfx::left, false);
   if (enabled) add_hit(r, id, std::move(fn), ui::Cursor::hand);
 }
 
@@ -203,12 +203,12 @@ void chip(const gfx::Rect& r, const std::string& id, const std::string& text, bo
     icon(static_cast<Icon>(icon_id), tx - 2, r.y + (r.h - 14) / 2, 14, fg);
     tx += 18;
   }
-  label({tx, r.y, r.x + r.w - tx - 8, r.h}, text, 12, fg, gfx::left, true);
+  label({tx, r.y, r.x + r.w - tx - 8, r.h}, text, theme::font::body, fg, gfx::left, true);
   add_hit(r, id, std::move(fn), ui::Cursor::hand);
 }
 
 float chip_width(const std::string& text, bool with_icon) {
-  return gfx::text_width(text, 12, true) + 24 + (with_icon ? 20 : 0);
+  return gfx::text_width(text, theme::font::body, true) + 24 + (with_icon ? 20 : 0);
 }
 
 // ---- titles and highlighted names ----
@@ -216,34 +216,34 @@ float chip_width(const std::string& text, bool with_icon) {
 void section_title(const gfx::Rect& r, int n, const std::string& title) {
   const theme::Palette& pal = theme::palette();
   if (n >= 1) {
-    label({r.x, r.y, 22, r.h}, std::to_string(n) + ".", 15.5f, accent(), gfx::left, true);
-    label({r.x + 32, r.y, r.w - 32, r.h}, title, 15.5f, pal.text_strong, gfx::left, true);
+    label({r.x, r.y, 22, r.h}, std::to_string(n) + ".", theme::font::section, accent(), gfx::left, true);
+    label({r.x + 32, r.y, r.w - 32, r.h}, title, theme::font::section, pal.text_strong, gfx::left, true);
   } else {
-    label(r, title, 15.5f, pal.text_strong, gfx::left, true);
+    label(r, title, theme::font::section, pal.text_strong, gfx::left, true);
   }
 }
 
 void help_after_title(const gfx::Rect& r, int n, const std::string& title, int topic) {
-  const float x = (n >= 1 ? r.x + 32 : r.x) + gfx::text_width(title, 15.5f, true) + 10;
+  const float x = (n >= 1 ? r.x + 32 : r.x) + gfx::text_width(title, theme::font::section, true) + 10;
   help::mark(x, r.y + (r.h - 20) / 2, topic);
 }
 
 void name_with_spans(float x, float width, float row_h, const std::string& name,
                      std::vector<std::pair<size_t, size_t>> spans, uint32_t colour,
                      uint32_t span_colour, bool bold) {
-  if (spans.empty() || gfx::text_width(name, 12, bold) > width) {
-    label_el({x, 0, width, row_h}, name, 12, colour, gfx::in_middle, gfx::left, bold);
+  if (spans.empty() || gfx::text_width(name, theme::font::body, bold) > width) {
+    label_el({x, 0, width, row_h}, name, theme::font::body, colour, gfx::in_middle, gfx::left, bold);
     return;
   }
   std::sort(spans.begin(), spans.end());
-  const float m = gfx::text_width("n", 12, true);
+  const float m = gfx::text_width("n", theme::font::body, true);
   const float tint = theme::dark() ? 0.3f : 0.2f;
   size_t pos = 0;
   float cx = x;
   auto plain = [&](size_t from, size_t to) {
     const std::string piece = name.substr(from, to - from);
-    const float pw = gfx::text_width(piece, 12, bold);
-    label({cx, 0, pw + 4, row_h}, piece, 12, colour, gfx::left, bold);
+    const float pw = gfx::text_width(piece, theme::font::body, bold);
+    label({cx, 0, pw + 4, row_h}, piece, theme::font::body, colour, gfx::left, bold);
     cx += pw;
   };
   for (const auto& [start, len] : spans) {
@@ -253,11 +253,11 @@ void name_with_spans(float x, float width, float row_h, const std::string& name,
     if (a >= e) continue;
     if (pos < a) plain(pos, a);
     const std::string piece = name.substr(a, e - a);
-    const float sw = gfx::text_width(piece, 12, true);
+    const float sw = gfx::text_width(piece, theme::font::body, true);
     const float bw = std::max(m, sw);
     gfx::fill_round_rect({cx - 1, row_h / 2 - 11, bw + 2, 22}, 4, theme::with_alpha(span_colour, tint));
     gfx::fill_rect({cx, row_h / 2 + 9, bw, 2}, span_colour);
-    label({cx + (bw - sw) / 2, 0, sw + 4, row_h}, piece, 12, span_colour, gfx::left, true);
+    label({cx + (bw - sw) / 2, 0, sw + 4, row_h}, piece, theme::font::body, span_colour, gfx::left, true);
     cx += bw;
     pos = e;
   }

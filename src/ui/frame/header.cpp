@@ -12,6 +12,7 @@
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
+#include "ui/core/tab_strip.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
 #include "ui/frame/frame_state.h"
@@ -53,42 +54,17 @@ void select_mode(int mode) {
 }
 
 void draw_tabs() {
-  const theme::Palette& pal = theme::palette();
   const float W = core::ctx.W;
   const float sw = std::min(W - 560, 980.0f);
-  std::vector<std::string> labels;
-  std::vector<float> natural;
-  float total = 0;
+  std::vector<core::TabItem> tabs;
+  int active = -1;
   for (const Tab& tab : kTabs) {
-    labels.push_back(tab_label(tab));
-    natural.push_back(gfx::text_width(labels.back(), 14, true) + 56);
-    total += natural.back();
+    if (core::S->mode == tab.mode) active = static_cast<int>(tabs.size());
+    tabs.push_back({"mode" + std::to_string(tab.mode), tab_label(tab), tab.icon,
+                    tab.mode == 2 && jobs::running_count() > 0});
   }
-  float x = (W - sw) / 2;
-  for (size_t i = 0; i < std::size(kTabs); ++i) {
-    const Tab& tab = kTabs[i];
-    const float w = sw * natural[i] / total;
-    const std::string id = "mode" + std::to_string(tab.mode);
-    const bool active = core::S->mode == tab.mode;
-    if (active) {
-      // The active tab merges into the body below the header line.
-      gfx::fill_rect({x, 14, w - 2, 47}, pal.window);
-      gfx::line(x + 0.5f, 14, x + 0.5f, 60, pal.border, 1);
-      gfx::line(x + w - 2 - 0.5f, 14, x + w - 2 - 0.5f, 60, pal.border, 1);
-      gfx::fill_rect({x, 14, w - 2, 3}, core::accent());
-    } else if (core::hovered(id)) {
-      gfx::fill_rect({x, 16, w - 2, 43}, pal.control_hover);
-    }
-    const float tw = gfx::text_width(labels[i], 14, active);
-    const float x0 = x + std::max(6.0f, ((w - 2) - (tw + 24)) / 2);
-    core::icon(tab.icon, x0, 30.5f, 16, active ? core::accent() : pal.text_dim);
-    core::label_el({x0 + 24, 17, (x + w - 2) - x0 - 28, 43}, labels[i], 14, active ? pal.text_strong : pal.text,
-                   gfx::Ellipsize::at_end, gfx::Align::left, active);
-    if (tab.mode == 2 && jobs::running_count() > 0) gfx::fill_circle(x + w - 2 - 10, 26, 4, core::keep_color());
-    const int mode = tab.mode;
-    core::add_hit({x, 14, w - 2, 46}, id, [mode] { select_mode(mode); }, Cursor::hand);
-    x += w;
-  }
+  core::tab_strip({(W - sw) / 2, 14, sw, 46}, tabs, active, [](int i) { select_mode(kTabs[i].mode); },
+                  core::TabLook::folder);
 }
 
 }  // namespace

@@ -173,6 +173,39 @@ TEST_F(RingTest, TextsAreSizedByTheRadiusAndCentred) {
   }
 }
 
+TEST_F(RingTest, ARingWithItsOwnClockSpinAndTextsLeavesTheSharedClockAlone) {
+  ui::LiveView shared0, shared1, own;
+  ctx.now = 700000;
+  progress_ring(shared0, 0, 0, 100, -1, "", "");
+  RingClock clock;
+  RingOptions options;
+  options.clock = &clock;
+  options.spin = 90;
+  options.text = RingText{36, -26, 44, 20};
+  for (int i = 0; i < 3; ++i) {
+    ctx.now += 40;
+    own = {};
+    progress_ring_ex(own, 300, 200, 100, -1, "12", "files", options);
+  }
+  // The first call only starts the caller's clock; two steps of 40 ms follow.
+  EXPECT_EQ(clock.last, ctx.now);
+  EXPECT_NEAR(clock.t, 0.08, 1e-9);
+  EXPECT_NEAR(clock.spin, 220 * 0.08f, 1e-3);
+  ui::LiveView at_t;
+  fx_ring(at_t, 300, 200, 100, clock.t);
+  for (int i = 0; i < 72; ++i) EXPECT_EQ(own.sprites[i].x, at_t.sprites[i].x) << "sparks at the caller's time";
+  // The head sits where the caller's spin puts it, not the clock's.
+  EXPECT_NEAR(spin_of(own), 90, 0.01f);
+  ASSERT_EQ(own.texts.size(), 2u);
+  EXPECT_FLOAT_EQ(own.texts[0].size, 36);
+  EXPECT_FLOAT_EQ(own.texts[0].y, 200 - 26);
+  EXPECT_FLOAT_EQ(own.texts[0].h, 44);
+  EXPECT_FLOAT_EQ(own.texts[1].y, 200 + 20);
+  // The shared clock saw one gap of 120 ms, which it caps at 0.05 s.
+  progress_ring(shared1, 0, 0, 100, -1, "", "");
+  EXPECT_NEAR(angle_step(spin_of(shared0), spin_of(shared1)), 11, 0.01f);
+}
+
 TEST_F(RingTest, SparksAreDeterministicAndTouchOnlySprites) {
   for (double t : {0.0, 1.25, 1000.5}) {
     ui::LiveView a, b;

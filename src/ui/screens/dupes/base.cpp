@@ -13,6 +13,7 @@
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
 #include "ui/core/number_date.h"
+#include "ui/core/tab_strip.h"
 #include "ui/core/text_format.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
@@ -105,36 +106,26 @@ void list_to_top() {
 // Returns the x after the last tab.
 float draw_tabs(const gfx::Rect& row) {
   Screen& g = g_screen;
-  const theme::Palette& pal = theme::palette();
-  float x = row.x;
-  auto tab_button = [&](int t, const std::string& text, Icon ic) {
-    const float w = gfx::text_width(text, 12, true) + 46;
-    const gfx::Rect r{x, row.y, w, 34};
-    const std::string id = ids::tab(t);
-    const bool active = g.tab == t;
-    if (active) {
-      gfx::fill_rect({x + 4, row.y + 34 - 3, w - 8, 3}, pal.accent);
-    } else if (hovered(id)) {
-      gfx::fill_round_rect(r, 3, pal.control_hover);
-    }
-    icon(ic, x + 12, row.y + 9, 16, active ? pal.accent : pal.text_dim);
-    label({x + 34, row.y, w - 38, 34}, text, 12, active ? pal.text_strong : pal.text, gfx::left, active);
-    add_hit(r, id,
-            [t] {
-              g_screen.tab = t;
-              list_to_top();
-              ctx.dirty = true;
-            },
-            ui::Cursor::hand);
-    x += w + 6;
+  std::vector<TabItem> tabs;
+  std::vector<int> shown;  // the Tab of each entry
+  auto add = [&](int t, std::string text, Icon ic) {
+    tabs.push_back({ids::tab(t), std::move(text), ic});
+    shown.push_back(t);
   };
   if (const scan::Result* dup = g.model.result.get()) {
-    tab_button(tab_dupes, fmt("tab.dupes", count(dup->groups.size())), Icon::duplicates);
+    add(tab_dupes, fmt("tab.dupes", count(dup->groups.size())), Icon::duplicates);
     if (dup->options.empty_dirs)
-      tab_button(tab_empty, fmt("tab.empty", count(dup->empty_dirs.size())), Icon::folder_outline);
+      add(tab_empty, fmt("tab.empty", count(dup->empty_dirs.size())), Icon::folder_outline);
   }
-  if (g.hits) tab_button(tab_hits, fmt("tab.hits", count(g.hits->found.size())), Icon::eye);
-  return x;
+  if (g.hits) add(tab_hits, fmt("tab.hits", count(g.hits->found.size())), Icon::eye);
+  const auto at = std::find(shown.begin(), shown.end(), g.tab);
+  return tab_strip(row, tabs, at == shown.end() ? -1 : static_cast<int>(at - shown.begin()),
+                   [shown](int i) {
+                     g_screen.tab = shown[i];
+                     list_to_top();
+                     ctx.dirty = true;
+                   },
+                   TabLook::underline);
 }
 
 void draw_search_field(const gfx::Rect& row, float x) {

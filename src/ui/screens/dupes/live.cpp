@@ -2,7 +2,6 @@
 // sparks, numbers, current path) or the visible window of the result list
 // as cached row tiles with their fills and scrollbars.
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "i18n/i18n.h"
@@ -27,8 +26,6 @@ using i18n::T;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 void live_scanning(ui::LiveView& view) {
   Screen& g = g_screen;
   const theme::Palette& pal = theme::palette();
@@ -38,41 +35,9 @@ void live_scanning(ui::LiveView& view) {
   const scan::Progress& p = g.prog;
   const bool percent = p.bytes_total != 0 && p.phase != scan::walk;
   const float frac = percent ? static_cast<float>(static_cast<double>(p.bytes_done) / p.bytes_total) : 0;
-  const bool paused = scan::paused();
-  if (g.fx_last == 0 || paused) {
-    g.fx_last = ctx.now;
-  } else {
-    g.fx_t += std::min(static_cast<double>(ctx.now - g.fx_last) / 1000.0, 0.05);
-    g.fx_last = ctx.now;
-  }
-  fx_ring(view, cx, cy, r, g.fx_t);
-  const uint32_t accent = pal.accent;
-  for (int i = 0; i < 60; ++i) {
-    const float a = 6.0f * i;
-    const float rad = (a - 90) * kPi / 180;
-    ui::Sprite s;
-    s.id = 0;
-    s.x = cx + r * std::cos(rad);
-    s.y = cy + r * std::sin(rad);
-    s.w = 5;
-    s.h = 0.18f * r;
-    s.angle = a;
-    if (percent) {
-      const bool lit = i / 60.0f < frac;
-      s.color = lit ? accent : track();
-      s.alpha = lit ? 1 : 0.6f;
-    } else {
-      const float d = std::fmod(g.spin - a + 720, 360.0f);
-      const float t = std::max(0.0f, 1 - d / 140);
-      s.color = theme::mix(track(), accent, t);
-      s.alpha = 0.35f + 0.65f * t;
-    }
-    view.sprites.push_back(s);
-  }
   const std::string big = percent ? std::to_string(static_cast<int>(frac * 100)) + " %" : count(p.hits);
-  view.texts.push_back(make_run(big, cx, cy - 26, 44, 36, pal.text_strong, gfx::center, true));
   std::string small;
-  if (paused) {
+  if (scan::paused()) {
     small = T("scan.paused");
   } else if (percent && p.rate > 0) {
     small = bytes_text(static_cast<uint64_t>(p.rate)) + "/s";
@@ -81,7 +46,13 @@ void live_scanning(ui::LiveView& view) {
   } else if (p.phase == scan::walk) {
     small = T("scan.counting");
   }
-  view.texts.push_back(make_run(small, cx, cy + 20, 22, 12, pal.text_dim, gfx::center, false));
+  // The screen turns its spinner in its frame step; the sparks keep the
+  // screen's own clock.
+  RingOptions ring;
+  ring.clock = &g.fx;
+  ring.spin = g.spin;
+  ring.text = RingText{36, -26, 44, 20};
+  progress_ring_ex(view, cx, cy, r, percent ? frac : -1, big, small, ring);
   const float y = cy + 0.22f * area.h + 86;
   const uint64_t values[4] = {p.dirs, p.entries, p.phase == scan::walk ? p.hits : p.candidates, p.groups};
   const float xs[4] = {cx - 225, cx - 75, cx + 75, cx + 225};

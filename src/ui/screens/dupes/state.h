@@ -10,6 +10,7 @@
 #include "gfx/gfx.h"
 #include "ops/dupes_model.h"
 #include "search/scan.h"
+#include "ui/core/ring.h"
 #include "ui/core/scroll.h"
 
 namespace ui::core::dupesui {
@@ -53,9 +54,7 @@ struct Screen {
   gfx::Rect list{};  // w 0: no list on screen
   gfx::Rect area{};
   int drag = 0;  // divider being dragged: 0 none, 1, 2
-  // spark clock of the scanning view
-  uint64_t fx_last = 0;
-  double fx_t = 0;
+  RingClock fx;  // spark clock of the scanning view
 };
 
 inline Screen g_screen;
