@@ -1,6 +1,7 @@
 // The header band: logo, word mark, the mode tabs and the settings, help and
 // history buttons.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,12 @@
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
+#include "ui/core/logo.h"
+#include "ui/core/mode.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
 #include "ui/frame/frame_state.h"
-#include "ui/core/logo.h"
-#include "ui/frame/screen_table.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/screen_table.h"
 
 namespace ui {
 namespace {
@@ -25,29 +26,32 @@ namespace {
 using i18n::T;
 
 struct Tab {
-  int mode;
+  Mode mode;
   const char* key;
   core::Icon icon;
 };
 
-// Left to right: search, duplicates, rename, regex tester, jobs.
-constexpr Tab kTabs[] = {
-    {3, "mode.find", core::Icon::search},    {0, "mode.dupes", core::Icon::duplicates},
-    {1, "mode.rename", core::Icon::rename},  {4, "mode.regex", core::Icon::filter},
-    {2, "mode.jobs", core::Icon::history},
-};
+// Left to right in the table's order, each with its row's key and icon.
+std::array<Tab, kModeCount> tabs() {
+  std::array<Tab, kModeCount> out{};
+  for (int i = 0; i < kModeCount; ++i) {
+    const ScreenRow& r = row(screens().order[i]);
+    out[static_cast<size_t>(i)] = {r.mode, r.tab_key, r.icon};
+  }
+  return out;
+}
 
 
 std::string tab_label(const Tab& tab) {
   std::string label = T(tab.key);
-  if (tab.mode == 2 && !jobs::all().empty()) label += " (" + std::to_string(jobs::all().size()) + ")";
+  if (tab.mode == Mode::jobs && !jobs::all().empty()) label += " (" + std::to_string(jobs::all().size()) + ")";
   return label;
 }
 
-void select_mode(int mode) {
-  if (core::S->mode == mode) return;
+void select_mode(Mode mode) {
+  if (core::mode() == mode) return;
   core::blur_field();
-  core::S->mode = mode;
+  core::set_mode(mode);
   core::ctx.dirty = true;
   core::changed();
 }
@@ -59,6 +63,7 @@ void draw_tabs() {
   std::vector<std::string> labels;
   std::vector<float> natural;
   float total = 0;
+  const std::array<Tab, kModeCount> kTabs = tabs();
   for (const Tab& tab : kTabs) {
     labels.push_back(tab_label(tab));
     natural.push_back(gfx::text_width(labels.back(), 14, true) + 56);
@@ -68,8 +73,8 @@ void draw_tabs() {
   for (size_t i = 0; i < std::size(kTabs); ++i) {
     const Tab& tab = kTabs[i];
     const float w = sw * natural[i] / total;
-    const std::string id = "mode" + std::to_string(tab.mode);
-    const bool active = core::S->mode == tab.mode;
+    const std::string id = "mode" + std::to_string(static_cast<int>(tab.mode));
+    const bool active = core::mode() == tab.mode;
     if (active) {
       // The active tab merges into the body below the header line.
       gfx::fill_rect({x, 14, w - 2, 47}, pal.window);
@@ -84,8 +89,8 @@ void draw_tabs() {
     core::icon(tab.icon, x0, 30.5f, 16, active ? core::accent() : pal.text_dim);
     core::label_el({x0 + 24, 17, (x + w - 2) - x0 - 28, 43}, labels[i], 14, active ? pal.text_strong : pal.text,
                    gfx::Ellipsize::at_end, gfx::Align::left, active);
-    if (tab.mode == 2 && jobs::running_count() > 0) gfx::fill_circle(x + w - 2 - 10, 26, 4, core::keep_color());
-    const int mode = tab.mode;
+    if (tab.mode == Mode::jobs && jobs::running_count() > 0) gfx::fill_circle(x + w - 2 - 10, 26, 4, core::keep_color());
+    const Mode mode = tab.mode;
     core::add_hit({x, 14, w - 2, 46}, id, [mode] { select_mode(mode); }, Cursor::hand);
     x += w;
   }
@@ -113,7 +118,7 @@ void draw_header() {
   const float hw = core::button_width(T("help.btn"), false, 12) + 26;
   const float hx = W - 62 - jw - 8 - hw;
   core::button({hx, 14, hw, 32}, "hdr.help", T("help.btn"),
-               [] { screens().open_help(core::help::topic_for_mode()); }, core::Style::flat, true, -1, 12);
+               [] { screens().help.open(screens().help.topic_for_mode()); }, core::Style::flat, true, -1, 12);
   gfx::stroke_round_rect({hx + 7, 22, 16, 16}, 2, pal.text_dim, 1);
   core::label({hx + 7, 20, 16, 20}, "?", 10.5f, pal.text_strong, gfx::Align::center, true);
   core::button({W - 62 - jw, 14, jw, 32}, "hdr.journal", T("menu.journal"), core::open_journal, core::Style::flat,

@@ -29,7 +29,7 @@ std::string last() { return g_calls.empty() ? "" : g_calls.back(); }
 
 template <int M>
 void install() {
-  ui::ScreenCalls& row = ui::screens().mode[M];
+  ui::ScreenRow& row = ui::screens().mode[M];
   if (row.mouse_down)
     row.mouse_down = [](float, float, int button, int) {
       g_calls.push_back("down" + std::to_string(M) + "/" + std::to_string(button));
@@ -64,12 +64,12 @@ struct FrameInput : FrameProbe {
     install<2>();
     install<3>();
     install<4>();
-    ui::screens().panel_wheel = [](float x, float y, float dy) {
+    ui::screens().panel.wheel = [](float x, float y, float dy) {
       if (!g_panel_takes || !ui::core::inside(ui::L.panel, x, y)) return false;
       g_calls.push_back("panel " + std::to_string(int(dy)));
       return true;
     };
-    ui::screens().open_help = [](int topic) { g_calls.push_back("help " + std::to_string(topic)); };
+    ui::screens().help.open = [](int topic) { g_calls.push_back("help " + std::to_string(topic)); };
   }
   // A text field drawn into the base layer after the frame's paint, focused.
   void focus_a_field() {
