@@ -3,6 +3,7 @@
 // table standing in for the screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -150,6 +151,19 @@ TEST_F(FrameInput, CtrlTabWalksTheTabsInTheirOrderShiftOrNot) {
   s.mode = 9;
   ui::on_key(ui::key_tab, ui::mod_ctrl);
   EXPECT_EQ(s.mode, 2);  // out of range counts as the last
+}
+
+TEST_F(FrameInput, CtrlTabFollowsTheTablesOrderWhateverItIs) {
+  using ui::Mode;
+  const Mode order[] = {Mode::jobs, Mode::regex, Mode::dupes, Mode::find, Mode::rename};
+  std::copy(std::begin(order), std::end(order), ui::screens().order);
+  s.mode = static_cast<int>(Mode::jobs);
+  std::vector<Mode> walked;
+  for (int i = 0; i < ui::kModeCount; ++i) {
+    ASSERT_TRUE(ui::on_key(ui::key_tab, ui::mod_ctrl));
+    walked.push_back(ui::core::mode());
+  }
+  EXPECT_EQ(walked, (std::vector<Mode>{Mode::regex, Mode::dupes, Mode::find, Mode::rename, Mode::jobs}));
 }
 
 TEST_F(FrameInput, AFocusedFieldTakesEveryKeyCtrlQIncluded) {
