@@ -1,7 +1,8 @@
 // The toolkit's state in one place: the bound settings, the canvas and its
 // scale, the pointer, the frame clock, the repaint request, the open overlay,
 // the layer being painted, the pending save, the toast and the folder request.
-// One instance, ctx; ui::core::reset() brings it back to start-up values.
+// One instance, ctx, written by the frame, the window shell and the widgets;
+// ui::core::reset() forgets the folder request (the rest stays as set).
 // UI thread only; nothing here locks.
 #pragma once
 

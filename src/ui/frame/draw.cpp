@@ -13,9 +13,8 @@
 #include "ui/core/toast.h"
 #include "ui/frame/frame_state.h"
 #include "ui/frame/layout.h"
-#include "ui/frame/screen_table.h"
-#include "ui/frame/screens.h"
 #include "ui/frame/ui.h"
+#include "ui/screens/screen_table.h"
 
 namespace ui {
 namespace {
@@ -25,29 +24,30 @@ namespace {
 core::Overlay g_painted_ov = core::Overlay::none;
 
 void draw_body() {
-  const ScreenCalls& screen = screen_of(core::S->mode);
+  const ScreenRow& screen = current_row();
   if (!screen.with_panel) {
     screen.draw_base({L.panel.x, L.panel.y, L.content.x + L.content.w - L.panel.x, L.panel.h});
     return;
   }
-  screens().panel_draw(L.panel);
+  screens().panel.draw(L.panel);
   screen.draw_base(L.content);
 }
 
 void draw_open_overlay() {
+  const ScreenTable& t = screens();
   switch (core::ctx.ov) {
     case core::Overlay::popup: core::draw_popup(); break;
-    case core::Overlay::settings: draw_settings(); break;
+    case core::Overlay::settings: t.overlays.draw_settings(); break;
     case core::Overlay::languages:
-      draw_settings();
-      draw_languages();
+      t.overlays.draw_settings();
+      t.overlays.draw_languages();
       break;
-    case core::Overlay::licenses: draw_licenses(); break;
+    case core::Overlay::licenses: t.overlays.draw_licenses(); break;
     case core::Overlay::journal: draw_journal(); break;
-    case core::Overlay::saved: core::search::draw_saved(); break;
-    case core::Overlay::help: core::help::draw(); break;
+    case core::Overlay::saved: t.panel.draw_saved(); break;
+    case core::Overlay::help: t.help.draw(); break;
     case core::Overlay::safety:
-    case core::Overlay::perm: core::notice::draw(); break;
+    case core::Overlay::perm: t.notice.draw(); break;
     default: core::draw_common_overlay(); break;
   }
 }
@@ -93,7 +93,7 @@ bool draw_overlay(int w, int h) {
   if (core::overlay_active())
     draw_open_overlay();
   else if (!crash_report().empty())
-    draw_crash_banner();
+    screens().overlays.draw_crash_banner();
   else
     drew = false;
   core::ctx.layer = core::Layer::base;

@@ -16,13 +16,14 @@
 #include "ui/core/action_card.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
+#include "ui/core/mode.h"
 #include "ui/core/ring.h"
 #include "ui/core/scroll.h"
 #include "ui/core/toast.h"
 #include "ui/frame/demo.h"
 #include "ui/frame/frame_state.h"
-#include "ui/frame/screens.h"
 #include "ui/frame/ui.h"
+#include "ui/screens/screen_table.h"
 
 namespace ui {
 namespace {
@@ -38,12 +39,12 @@ std::string env(const char* name) {
   return v ? v : "";
 }
 
-int mode_of(const std::string& v) {
-  if (v == "rename") return 1;
-  if (v == "jobs") return 2;
-  if (v == "find") return 3;
-  if (v == "regex") return 4;
-  return 0;
+Mode mode_of(const std::string& v) {
+  if (v == "rename") return Mode::rename;
+  if (v == "jobs") return Mode::jobs;
+  if (v == "find") return Mode::find;
+  if (v == "regex") return Mode::regex;
+  return Mode::dupes;
 }
 
 void apply_start_switches(Settings& s) {
@@ -52,12 +53,12 @@ void apply_start_switches(Settings& s) {
     s.theme = t == "dark" ? "dark" : "light";
     theme::set_dark(s.theme == "dark");
   }
-  if (const std::string m = env("QORB_MODE"); !m.empty()) s.mode = mode_of(m);
+  if (const std::string m = env("QORB_MODE"); !m.empty()) s.mode = static_cast<int>(mode_of(m));
   if (const std::string o = env("QORB_OPEN"); !o.empty()) {
     if (o == "settings") core::open_overlay(core::Overlay::settings);
     else if (o == "journal") core::open_overlay(core::Overlay::journal);
-    else if (o == "safety") core::notice::open_safety();
-    else if (o == "perm") core::notice::open_perm();
+    else if (o == "safety") screens().notice.open_safety();
+    else if (o == "perm") screens().notice.open_perm();
   }
   if (const std::string shot = env("QORB_SHOT"); !shot.empty()) apply_demo(shot, s);
 }
@@ -69,14 +70,14 @@ void init(Settings* s) {
   core::S = s;
   gfx::set_radius_cap(3);
   jobs::init(s);
-  core::search::ensure_default_root();
+  screens().panel.ensure_default_root();
   apply_start_switches(*s);
   g_last_ms = platform::ticks_ms();
-  if (env("QORB_SHOT").empty()) core::notice::on_start();
+  if (env("QORB_SHOT").empty()) screens().notice.on_start();
   if (env("QORB_AUTOSTART").rfind('1', 0) == 0) {
-    if (s->mode == 0) core::dupesui::start_search(false);
-    else if (s->mode == 3) core::findui::start();
-    else core::renameui::load_files();
+    // A mode without a start of its own loads the rename files.
+    const ScreenRow& r = current_row().start ? current_row() : row(Mode::rename);
+    if (r.start) r.start();
   }
 }
 
@@ -102,10 +103,10 @@ bool on_frame() {
   const bool dialog = core::folder_frame();
   journal_frame();  // before the report of an ended action replaces the history
   core::action_frame();
-  bool moving = core::dupesui::frame(dt);
-  moving = core::renameui::frame(dt) || moving;
-  moving = core::findui::frame(dt) || moving;
-  moving = core::jobsui::frame() || moving;
+  // Every screen steps, whatever the mode: the searching screens, then the jobs.
+  bool moving = false;
+  for (const Mode m : {Mode::dupes, Mode::rename, Mode::find, Mode::jobs, Mode::regex})
+    if (const ScreenRow& r = row(m); r.frame) moving = r.frame(dt) || moving;
   g_decor_only = !(dialog || ops::running() || moving);
   const bool busy = scan::running() || ops::running();
   if (busy != was_busy) {
@@ -168,13 +169,8 @@ LiveView live_view() {
   LiveView view;
   core::vbars_begin(1);
   core::fx_logo(view, static_cast<double>(core::ctx.now) / 1000.0);
-  switch (core::S ? core::S->mode : 0) {
-    case 0: core::dupesui::live(view); break;
-    case 1: core::renameui::live(view); break;
-    case 3: core::findui::live(view); break;
-    case 2: core::jobsui::live(view); break;
-    default: break;  // the regex tester has no live content
-  }
+  const ScreenRow& r = core::S ? current_row() : row(Mode::dupes);
+  if (r.live) r.live(view);
   core::draw_action_progress(view, action_card_rect());
   return view;
 }

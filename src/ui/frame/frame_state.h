@@ -38,11 +38,4 @@ void journal_frame();
 const std::vector<JournalRow>& journal_rows();
 void draw_journal();
 
-// Overlays and the banner of other parts of the frame that are still being
-// built (overlays_pending.cpp).
-void draw_settings();
-void draw_languages();
-void draw_licenses();
-void draw_crash_banner();
-
 }  // namespace ui

@@ -1,6 +1,7 @@
 // The header band: logo, word mark, the mode tabs and the settings, help and
 // history buttons.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,13 @@
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
+#include "ui/core/logo.h"
+#include "ui/core/mode.h"
 #include "ui/core/tab_strip.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
 #include "ui/frame/frame_state.h"
-#include "ui/core/logo.h"
-#include "ui/frame/screen_table.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/screen_table.h"
 
 namespace ui {
 namespace {
@@ -26,29 +27,31 @@ namespace {
 using i18n::T;
 
 struct Tab {
-  int mode;
+  Mode mode;
   const char* key;
   core::Icon icon;
 };
 
-// Left to right: search, duplicates, rename, regex tester, jobs.
-constexpr Tab kTabs[] = {
-    {3, "mode.find", core::Icon::search},    {0, "mode.dupes", core::Icon::duplicates},
-    {1, "mode.rename", core::Icon::rename},  {4, "mode.regex", core::Icon::filter},
-    {2, "mode.jobs", core::Icon::history},
-};
-
+// Left to right in the table's order, each with its row's key and icon.
+std::array<Tab, kModeCount> tabs() {
+  std::array<Tab, kModeCount> out{};
+  for (int i = 0; i < kModeCount; ++i) {
+    const ScreenRow& r = row(screens().order[i]);
+    out[static_cast<size_t>(i)] = {r.mode, r.tab_key, r.icon};
+  }
+  return out;
+}
 
 std::string tab_label(const Tab& tab) {
   std::string label = T(tab.key);
-  if (tab.mode == 2 && !jobs::all().empty()) label += " (" + std::to_string(jobs::all().size()) + ")";
+  if (tab.mode == Mode::jobs && !jobs::all().empty()) label += " (" + std::to_string(jobs::all().size()) + ")";
   return label;
 }
 
-void select_mode(int mode) {
-  if (core::S->mode == mode) return;
+void select_mode(Mode mode) {
+  if (core::mode() == mode) return;
   core::blur_field();
-  core::S->mode = mode;
+  core::set_mode(mode);
   core::ctx.dirty = true;
   core::changed();
 }
@@ -56,14 +59,15 @@ void select_mode(int mode) {
 void draw_tabs() {
   const float W = core::ctx.W;
   const float sw = std::min(W - 560, 980.0f);
-  std::vector<core::TabItem> tabs;
+  const std::array<Tab, kModeCount> order = tabs();
+  std::vector<core::TabItem> items;
   int active = -1;
-  for (const Tab& tab : kTabs) {
-    if (core::S->mode == tab.mode) active = static_cast<int>(tabs.size());
-    tabs.push_back({"mode" + std::to_string(tab.mode), tab_label(tab), tab.icon,
-                    tab.mode == 2 && jobs::running_count() > 0});
+  for (const Tab& tab : order) {
+    if (core::mode() == tab.mode) active = static_cast<int>(items.size());
+    items.push_back({"mode" + std::to_string(static_cast<int>(tab.mode)), tab_label(tab), tab.icon,
+                     tab.mode == Mode::jobs && jobs::running_count() > 0});
   }
-  core::tab_strip({(W - sw) / 2, 14, sw, 46}, tabs, active, [](int i) { select_mode(kTabs[i].mode); },
+  core::tab_strip({(W - sw) / 2, 14, sw, 46}, items, active, [order](int i) { select_mode(order[static_cast<size_t>(i)].mode); },
                   core::TabLook::folder);
 }
 
@@ -89,7 +93,7 @@ void draw_header() {
   const float hw = core::button_width(T("help.btn"), false, 12) + 26;
   const float hx = W - 62 - jw - 8 - hw;
   core::button({hx, 14, hw, 32}, "hdr.help", T("help.btn"),
-               [] { screens().open_help(core::help::topic_for_mode()); }, core::Style::flat, true, -1, 12);
+               [] { screens().help.open(screens().help.topic_for_mode()); }, core::Style::flat, true, -1, 12);
   gfx::stroke_round_rect({hx + 7, 22, 16, 16}, 2, pal.text_dim, 1);
   core::label({hx + 7, 20, 16, 20}, "?", 10.5f, pal.text_strong, gfx::Align::center, true);
   core::button({W - 62 - jw, 14, jw, 32}, "hdr.journal", T("menu.journal"), core::open_journal, core::Style::flat,

@@ -2,8 +2,6 @@
 // the open overlay, the global keys, the search panel and the mode's screen
 // gets each press, move, release, wheel step, key and typed text, and which
 // cursor a point shows.
-#include <algorithm>
-
 #include "ops/plan.h"
 #include "search/job.h"
 #include "store/settings.h"
@@ -11,16 +9,14 @@
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/keys.h"
+#include "ui/core/mode.h"
 #include "ui/core/scroll.h"
 #include "ui/core/toast.h"
-#include "ui/frame/screen_table.h"
-#include "ui/frame/screens.h"
 #include "ui/frame/ui.h"
+#include "ui/screens/screen_table.h"
 
 namespace ui {
 namespace {
-
-const ScreenCalls& current() { return screen_of(core::S->mode); }
 
 bool list_overlay_open() {
   return core::ctx.ov == core::Overlay::languages || core::ctx.ov == core::Overlay::licenses ||
@@ -61,7 +57,7 @@ bool on_mouse_down(float x, float y, int button, int, int clicks) {
     if (hit && button == button_right) return true;
   }
   core::blur_field();
-  const ScreenCalls& screen = current();
+  const ScreenRow& screen = current_row();
   if (!screen.mouse_down || !screen.mouse_down(x, y, button, clicks)) return false;
   settings_changed();
   return true;
@@ -74,14 +70,14 @@ void on_mouse_move(float x, float y, int) {
     core::ctx.dirty = true;
     return;
   }
-  const ScreenCalls& screen = current();
+  const ScreenRow& screen = current_row();
   if (screen.mouse_move && screen.mouse_move(x, y)) return;
   core::set_hover_from_mouse();
 }
 
 void on_mouse_up(float, float, int) {
   core::vbar_release();
-  if (const ScreenCalls& screen = current(); screen.mouse_up) screen.mouse_up();
+  if (const ScreenRow& screen = current_row(); screen.mouse_up) screen.mouse_up();
 }
 
 void on_mouse_leave() {
@@ -95,8 +91,9 @@ void on_wheel(float x, float y, float dx, float dy, int mods) {
     dx = -dy;  // a vertical wheel scrolls sideways
     dy = 0;
   }
-  if (core::popup_wheel(dy) || core::problems_wheel(dy) || core::search::saved_wheel(dy) || core::help::wheel(dy) ||
-      core::notice::wheel(dy))
+  const ScreenTable& t = screens();
+  if (core::popup_wheel(dy) || core::problems_wheel(dy) || t.panel.saved_wheel(dy) || t.help.wheel(dy) ||
+      t.notice.wheel(dy))
     return;
   if (list_overlay_open()) {
     core::ctx.list_scroll -= dy * 40;  // the overlay's paint clamps it
@@ -104,8 +101,8 @@ void on_wheel(float x, float y, float dx, float dy, int mods) {
     return;
   }
   if (core::overlay_active()) return;
-  const ScreenCalls& screen = current();
-  if (screen.with_panel && dy != 0 && screens().panel_wheel(x, y, dy)) return;
+  const ScreenRow& screen = current_row();
+  if (screen.with_panel && dy != 0 && t.panel.wheel(x, y, dy)) return;
   if (screen.wheel) screen.wheel(x, y, dx, dy);
 }
 
@@ -115,7 +112,7 @@ bool on_key(int key, int mods) {
   const bool ctrl = (mods & mod_ctrl) != 0;
   if (key == key_q && ctrl) return request_quit();
   if (key == key_f1) {
-    screens().open_help(core::help::topic_for_mode());
+    screens().help.open(screens().help.topic_for_mode());
     return true;
   }
   if (key == key_escape) {
@@ -134,14 +131,12 @@ bool on_key(int key, int mods) {
     return true;  // modal: no key reaches the screen below
   }
   if (key == key_tab && ctrl) {
-    // The tabs in display order: search, duplicates, rename, regex, jobs.
-    static constexpr int next[] = {1, 4, 3, 0, 2};
-    core::S->mode = next[std::clamp(core::S->mode, 0, 4)];
+    core::set_mode(next_mode(core::mode()));
     settings_changed();
     core::ctx.dirty = true;
     return true;
   }
-  const ScreenCalls& screen = current();
+  const ScreenRow& screen = current_row();
   return screen.key && screen.key(key, mods);
 }
 
@@ -151,7 +146,7 @@ void on_text(const std::string& text) {
 
 Cursor cursor_at(float x, float y) {
   if (!core::overlay_active()) {
-    const ScreenCalls& screen = current();
+    const ScreenRow& screen = current_row();
     if (screen.over_divider && screen.over_divider(x, y)) return Cursor::size_we;
   }
   const core::Hit* hit = core::hit_at(x, y);

@@ -12,19 +12,15 @@
 #include "store/settings.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
-#include "ui/core/text_format.h"
+#include "ui/core/mode.h"
 #include "ui/core/widgets.h"
 #include "ui/frame/frame_state.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/screen_table.h"
 
 namespace ui {
 namespace {
 
 using i18n::T;
-
-std::string or_ready(const std::string& screen_text, const char* ready_key) {
-  return screen_text.empty() ? std::string(T(ready_key)) : screen_text;
-}
 
 // A small pill button of the status line with its hover look.
 void pill(const gfx::Rect& r, const std::string& id, uint32_t idle, void (*fn)()) {
@@ -37,40 +33,38 @@ void pill(const gfx::Rect& r, const std::string& id, uint32_t idle, void (*fn)()
 std::string status_text() {
   if (scan::running() || jobs::running_count() > 0) return T("status.searching");
   if (ops::running()) return T("status.working");
-  switch (core::S->mode) {
-    case 2: return core::fmt("jobs.cpu", core::count(scan::cores()), core::count(jobs::running_count()));
-    case 0: return or_ready(core::dupesui::status_text(), "status.ready_dupes");
-    case 3: return or_ready(core::findui::status_text(), "status.ready_find");
-    case 4: return T("rx.intro");
-    default: return T("status.ready_rename");
-  }
+  const ScreenRow& screen = current_row();
+  std::string text = screen.status_text ? screen.status_text() : "";
+  if (text.empty() && screen.ready_key) text = T(screen.ready_key);
+  return text;
 }
 
 void draw_status() {
   const theme::Palette& pal = theme::palette();
   const float W = core::ctx.W, H = core::ctx.H;
-  const bool snap = core::notice::is_snap();
+  const NoticeCalls& notice = screens().notice;
+  const bool snap = notice.is_snap();
   gfx::fill_rect({0, H - 28, W, 28}, pal.band);
   gfx::line(0, H - 28 + 0.5f, W, H - 28 + 0.5f, pal.border, 1);
   const std::string s = status_text();
   core::label_el({14, H - 28, W - 28 - (snap ? 240 : 0), 28}, s, 10.5f, pal.text_dim, gfx::Ellipsize::at_end,
                  gfx::Align::left, false);
 
-  if (core::S->mode == 0 && core::dupesui::has_errors()) {
+  if (const ScreenRow& screen = current_row(); screen.has_errors && screen.has_errors()) {
     const std::string label = T("status.show_unreadable");
     const float bx = std::min(0.6f * W, 14 + gfx::text_width(s, 10.5f, false) + 24);
     const gfx::Rect r{bx, H - 24, gfx::text_width(label, 10.5f, true) + 16, 20};
-    pill(r, "st.err", theme::with_alpha(pal.warning, 0.14f), core::dupesui::show_errors);
+    pill(r, "st.err", theme::with_alpha(pal.warning, 0.14f), screen.show_errors);
     core::label(r, label, 10.5f, pal.warning, gfx::Align::center, true);
   }
 
   if (snap) {
     const std::string label = T("perm.open");
-    const int missing = core::notice::missing_count();
+    const int missing = notice.missing_count();
     const float bw = 16 + gfx::text_width(label, 10.5f, true) + (missing > 0 ? 18 : 0);
     const gfx::Rect r{W - 14 - bw, H - 24, bw, 20};
     const uint32_t colour = missing > 0 ? pal.warning : core::accent();
-    pill(r, "st.perm", theme::with_alpha(colour, 0.12f), core::notice::open_perm);
+    pill(r, "st.perm", theme::with_alpha(colour, 0.12f), notice.open_perm);
     float tx = r.x + 8;
     if (missing > 0) {
       gfx::fill_circle(tx + 5, r.y + 10, 4, pal.warning);

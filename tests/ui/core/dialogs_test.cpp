@@ -290,3 +290,33 @@ TEST_F(DialogsTest, ProblemTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogsTest, EveryOpenerGoesThroughOpenOverlayAndReplacesTheOpenOne) {
+  struct Case {
+    const char* what;
+    void (*open)();
+    Overlay shown;
+  } cases[] = {
+      {"open_overlay", [] { open_overlay(Overlay::help); }, Overlay::help},
+      {"message", [] { message("T", "Text"); }, Overlay::message},
+      {"confirm", [] { confirm(ConfirmSpec{}); }, Overlay::confirm},
+      {"popup", [] { open_popup({10, 10, 1, 1}, {"a", "b"}, 0, nullptr, 100, {}); }, Overlay::popup},
+      {"problems", [] { show_problems("T", {{"/a", "err.io"}}); }, Overlay::problems},
+  };
+  for (const Case& c : cases) {
+    for (const Overlay before : {Overlay::none, Overlay::saved}) {
+      ctx.ov = before;
+      ctx.dirty = false;
+      c.open();
+      EXPECT_EQ(ctx.ov, c.shown) << c.what;
+      EXPECT_TRUE(ctx.dirty) << c.what;
+      EXPECT_TRUE(overlay_active()) << c.what;
+    }
+    close_overlay();
+  }
+  ctx.ov = Overlay::none;
+}
+
+}  // namespace

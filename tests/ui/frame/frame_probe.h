@@ -24,8 +24,8 @@
 #include "ui/core/hit.h"
 #include "ui/core/hit_map.h"
 #include "ui/core/toast.h"
-#include "ui/frame/screen_table.h"
 #include "ui/frame/ui.h"
+#include "ui/screens/screen_table.h"
 
 namespace frame_probe {
 

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "fakes/platform_fake.h"
 #include "i18n/i18n.h"
@@ -17,6 +19,7 @@
 #include "ui/core/hit.h"
 #include "ui/core/toast.h"
 #include "ui/frame/ui.h"
+#include "ui/screens/screen_table.h"
 
 namespace {
 
@@ -64,6 +67,30 @@ TEST_F(Frame, ZoomAndLogicalCanvasForAWindowSize) {
     EXPECT_FLOAT_EQ(v.W, c.W) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(v.H, c.H) << c.w << "x" << c.h;
   }
+}
+
+TEST_F(Frame, EveryScreenStepsEachFrameAndOnlyTheModesScreenIsLive) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  const ui::ScreenTable real = ui::screens();
+  ui::ScreenTable& t = ui::screens();
+  t.mode[0].frame = [](double) { calls.push_back("frame0"); return false; };
+  t.mode[1].frame = [](double) { calls.push_back("frame1"); return false; };
+  t.mode[2].frame = [](double) { calls.push_back("frame2"); return false; };
+  t.mode[3].frame = [](double) { calls.push_back("frame3"); return true; };
+  t.mode[4].frame = [](double) { calls.push_back("frame4"); return false; };
+  t.mode[0].live = [](ui::LiveView&) { calls.push_back("live0"); };
+  t.mode[3].live = [](ui::LiveView&) { calls.push_back("live3"); };
+  s_.mode = 3;
+  frame_at(1000);
+  EXPECT_EQ(calls, (std::vector<std::string>{"frame0", "frame1", "frame3", "frame2", "frame4"}));
+  EXPECT_FALSE(ui::decor_only());  // one screen animates
+  calls.clear();
+  ui::live_view();
+  s_.mode = 4;  // the regex tester has no live content
+  ui::live_view();
+  EXPECT_EQ(calls, std::vector<std::string>{"live3"});
+  ui::screens() = real;
 }
 
 TEST_F(Frame, ABurstOfChangesIsSavedOnce800MsAfterTheLast) {

@@ -2,7 +2,9 @@
 // both themes, the buttons) and the status line's texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "frame_probe.h"
@@ -65,6 +67,45 @@ TEST_F(FrameHeader, TabsRunLeftToRightAcrossTheCentredStripThenTheButtons) {
     EXPECT_GT(h.x, m.at("mode2").x + m.at("mode2").w);  // the buttons never cover a tab
   }
   EXPECT_EQ(ui::L.content.x, 462);  // the layout of the last paint, 1920 wide
+}
+
+TEST_F(FrameHeader, TheTabsComeFromTheTableInItsOrderWithTheirRowsKeys) {
+  using ui::Mode;
+  const float plain = box("mode4").w;
+  const Mode order[] = {Mode::jobs, Mode::regex, Mode::dupes, Mode::find, Mode::rename};
+  std::copy(std::begin(order), std::end(order), ui::screens().order);
+  // A much longer label for the regex tester's tab.
+  ui::screens().mode[static_cast<int>(Mode::regex)].tab_key = "status.ready_dupes";
+  paint();
+  float x = 0;
+  for (const Mode m : order) {
+    const gfx::Rect r = box("mode" + std::to_string(static_cast<int>(m)));
+    EXPECT_GT(r.x, x) << static_cast<int>(m);
+    x = r.x;
+  }
+  EXPECT_GT(box("mode4").w, plain + 20);
+  click("mode4");
+  EXPECT_EQ(s.mode, 4);
+}
+
+TEST_F(FrameHeader, TheStatusLineAsksTheModesRow) {
+  using ui::Mode;
+  ui::ScreenRow& find = ui::screens().mode[static_cast<int>(Mode::find)];
+  s.mode = static_cast<int>(Mode::find);
+  EXPECT_EQ(ui::status_text(), i18n::T("status.ready_find"));  // the screen says nothing
+  find.status_text = [] { return std::string("12 found"); };
+  EXPECT_EQ(ui::status_text(), "12 found");
+  find.ready_key = "rx.intro";
+  find.status_text = nullptr;
+  EXPECT_EQ(ui::status_text(), i18n::T("rx.intro"));
+  // The unreadable-paths button belongs to any row that has errors to show.
+  static int shown = 0;
+  shown = 0;
+  find.has_errors = [] { return true; };
+  find.show_errors = [] { ++shown; };
+  paint();
+  click("st.err");
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(FrameHeader, TheActiveTabCarriesTheAccentBarInEachTheme) {

@@ -3,6 +3,7 @@
 // table standing in for the screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -29,7 +30,7 @@ std::string last() { return g_calls.empty() ? "" : g_calls.back(); }
 
 template <int M>
 void install() {
-  ui::ScreenCalls& row = ui::screens().mode[M];
+  ui::ScreenRow& row = ui::screens().mode[M];
   if (row.mouse_down)
     row.mouse_down = [](float, float, int button, int) {
       g_calls.push_back("down" + std::to_string(M) + "/" + std::to_string(button));
@@ -64,12 +65,12 @@ struct FrameInput : FrameProbe {
     install<2>();
     install<3>();
     install<4>();
-    ui::screens().panel_wheel = [](float x, float y, float dy) {
+    ui::screens().panel.wheel = [](float x, float y, float dy) {
       if (!g_panel_takes || !ui::core::inside(ui::L.panel, x, y)) return false;
       g_calls.push_back("panel " + std::to_string(int(dy)));
       return true;
     };
-    ui::screens().open_help = [](int topic) { g_calls.push_back("help " + std::to_string(topic)); };
+    ui::screens().help.open = [](int topic) { g_calls.push_back("help " + std::to_string(topic)); };
   }
   // A text field drawn into the base layer after the frame's paint, focused.
   void focus_a_field() {
@@ -150,6 +151,19 @@ TEST_F(FrameInput, CtrlTabWalksTheTabsInTheirOrderShiftOrNot) {
   s.mode = 9;
   ui::on_key(ui::key_tab, ui::mod_ctrl);
   EXPECT_EQ(s.mode, 2);  // out of range counts as the last
+}
+
+TEST_F(FrameInput, CtrlTabFollowsTheTablesOrderWhateverItIs) {
+  using ui::Mode;
+  const Mode order[] = {Mode::jobs, Mode::regex, Mode::dupes, Mode::find, Mode::rename};
+  std::copy(std::begin(order), std::end(order), ui::screens().order);
+  s.mode = static_cast<int>(Mode::jobs);
+  std::vector<Mode> walked;
+  for (int i = 0; i < ui::kModeCount; ++i) {
+    ASSERT_TRUE(ui::on_key(ui::key_tab, ui::mod_ctrl));
+    walked.push_back(ui::core::mode());
+  }
+  EXPECT_EQ(walked, (std::vector<Mode>{Mode::regex, Mode::dupes, Mode::find, Mode::rename, Mode::jobs}));
 }
 
 TEST_F(FrameInput, AFocusedFieldTakesEveryKeyCtrlQIncluded) {

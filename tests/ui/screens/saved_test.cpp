@@ -148,7 +148,7 @@ TEST_F(Saved, CaptureForAnotherModeLeavesTheModeAsItWas) {
   s.find_root = {"/f"};
   s.find_recursive = false;
   s.dup_compare = 2;
-  const SavedSearch f = search::capture_for(3, "F");
+  const SavedSearch f = search::capture_for(ui::Mode::find, "F");
   EXPECT_EQ(s.mode, 0);
   EXPECT_EQ(f.mode, 3);
   EXPECT_EQ(f.roots, std::vector<std::string>{"/f"});
@@ -162,7 +162,7 @@ TEST_F(Saved, CaptureForAnotherModeLeavesTheModeAsItWas) {
 TEST_F(Saved, AJobsSearchIsEditedInItsModeAndWrittenBack) {
   jobs::init(&s);
   s.find_root = {"/f"};
-  const int64_t id = jobs::add(search::capture_for(3, "Nightly"));
+  const int64_t id = jobs::add(search::capture_for(ui::Mode::find, "Nightly"));
   ASSERT_NE(id, 0);
   search::edit_job(id);
   EXPECT_EQ(s.mode, 3);

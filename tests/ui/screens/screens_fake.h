@@ -1,5 +1,6 @@
-// Recording stand-ins for the screens the search panel calls: each call is
-// appended to calls, and the busy flags answer the panel's busy().
+// Recorders for the screens the search panel calls: install() puts them into
+// the mode table's rows (and its job maker); each call is appended to calls,
+// and the busy flags answer the rows' busy().
 #pragma once
 
 #include <string>
@@ -10,7 +11,11 @@ namespace screens_fake {
 inline std::vector<std::string> calls;  // "dupes.start", "dupes.test", "find.start" ...
 inline bool dupes_busy = false, find_busy = false, rename_busy = false;
 
+// Puts the recorders into the table; once is enough, again does no harm.
+void install();
+
 inline void reset() {
+  install();
   calls.clear();
   dupes_busy = find_busy = rename_busy = false;
 }

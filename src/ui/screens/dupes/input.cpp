@@ -15,10 +15,10 @@
 #include "ui/core/hit.h"
 #include "ui/core/keys.h"
 #include "ui/core/toast.h"
-#include "ui/frame/screens.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/layout.h"
 #include "ui/screens/dupes/state.h"
+#include "ui/screens/regex/regex.h"
 
 namespace ui::core::dupesui {
 

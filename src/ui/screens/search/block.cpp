@@ -8,7 +8,7 @@
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/toast.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/screen_table.h"
 #include "ui/screens/search/internal.h"
 #include "ui/screens/search/search.h"
 
@@ -33,11 +33,16 @@ std::string check_key(const std::vector<criteria::Cond>& list, bool any) {
 
 }  // namespace
 
+Mode panel_mode() {
+  const Mode m = mode();
+  return m == Mode::rename || m == Mode::find ? m : Mode::dupes;
+}
+
 Block block() {
   Settings& s = *S;
-  switch (s.mode) {
-    case 1: return {s.ren_root, s.ren_cond, s.ren_any, s.ren_skip, s.ren_hidden, s.ren_hits, s.ren_active};
-    case 3: return {s.find_root, s.find_cond, s.find_any, s.find_skip, s.find_hidden, s.find_hits, s.find_active};
+  switch (panel_mode()) {
+    case Mode::rename: return {s.ren_root, s.ren_cond, s.ren_any, s.ren_skip, s.ren_hidden, s.ren_hits, s.ren_active};
+    case Mode::find: return {s.find_root, s.find_cond, s.find_any, s.find_skip, s.find_hidden, s.find_hits, s.find_active};
     default: return {s.dup_root, s.dup_cond, s.dup_any, s.dup_skip, s.dup_hidden, s.dup_hits, s.dup_active};
   }
 }
@@ -48,7 +53,7 @@ std::vector<criteria::Cond>& conds() { return block().conds; }
 void edited() {
   changed();
   ctx.dirty = true;
-  if (S->mode == 1) renameui::rules_changed();
+  if (const ScreenRow& screen = row(panel_mode()); screen.setup_changed) screen.setup_changed();
 }
 
 void release_bound_text() { release_fields(); }

@@ -8,7 +8,7 @@
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
 #include "ui/core/widgets.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/screen_table.h"
 #include "ui/screens/search/ids.h"
 #include "ui/screens/search/internal.h"
 #include "ui/screens/search/search.h"
@@ -30,19 +30,16 @@ void pause_and_cancel(float x0, float y, float w, float h, void (*cancel)()) {
          icon_of(Icon::stop), 15);
 }
 
-void as_job(const gfx::Rect& r, int mode, bool ok) {
-  button(r, ids::kAsJob, T("btn.as_job"), [mode] { jobsui::send_from_tab(mode); }, Style::flat, ok,
+void as_job(const gfx::Rect& r, Mode m, bool ok) {
+  button(r, ids::kAsJob, T("btn.as_job"), [m] { screens().send_to_jobs(m); }, Style::flat, ok,
          icon_of(Icon::history), 12);
 }
 
 }  // namespace
 
 bool screen_busy() {
-  switch (S->mode) {
-    case 1: return renameui::busy();
-    case 3: return findui::busy();
-    default: return dupesui::busy();
-  }
+  const ScreenRow& screen = row(panel_mode());
+  return screen.busy && screen.busy();
 }
 
 void foot(float x0, float by, float w) {
@@ -50,32 +47,34 @@ void foot(float x0, float by, float w) {
   std::string err;
   const bool ok = valid(&err) && !roots().empty();
   const bool busy = screen_busy();
-  switch (S->mode) {
-    case 3:
+  const Mode m = panel_mode();
+  const ScreenRow& screen = row(m);
+  switch (m) {
+    case Mode::find:
       if (busy)
-        pause_and_cancel(x0, r1, w, 44, findui::cancel);
+        pause_and_cancel(x0, r1, w, 44, screen.cancel);
       else
-        button({x0, r1, w, 44}, ids::kGo, T("btn.find"), findui::start, Style::primary, ok, icon_of(Icon::search), 16);
-      as_job({x0, r2, w, 30}, 3, ok);
+        button({x0, r1, w, 44}, ids::kGo, T("btn.find"), screen.start, Style::primary, ok, icon_of(Icon::search), 16);
+      as_job({x0, r2, w, 30}, m, ok);
       break;
-    case 1:
+    case Mode::rename:
       if (busy)
-        pause_and_cancel(x0, r1, w, 44, renameui::cancel);
+        pause_and_cancel(x0, r1, w, 44, screen.cancel);
       else
-        button({x0, r1, w, 44}, ids::kGo, T("btn.load_files"), renameui::load_files, Style::strong, ok,
+        button({x0, r1, w, 44}, ids::kGo, T("btn.load_files"), screen.start, Style::strong, ok,
                icon_of(Icon::search), 15);
-      as_job({x0, r2, w, 30}, 1, ok);
+      as_job({x0, r2, w, 30}, m, ok);
       break;
     default: {
       if (busy)
-        pause_and_cancel(x0, r1, w, 46, dupesui::cancel);
+        pause_and_cancel(x0, r1, w, 46, screen.cancel);
       else
-        button({x0, r1, w, 46}, ids::kGo, T("btn.search"), [] { dupesui::start_search(false); }, Style::primary, ok,
-               icon_of(Icon::search), 16);
+        button({x0, r1, w, 46}, ids::kGo, T("btn.search"), screen.start, Style::primary, ok, icon_of(Icon::search),
+               16);
       const float tw = (w - 8) / 2;
-      button({x0, r2, tw, 30}, ids::kTest, T("btn.test_filter_s"), [] { dupesui::start_search(true); }, Style::flat,
-             ok && !busy, icon_of(Icon::eye), 12);
-      as_job({x0 + tw + 8, r2, tw, 30}, 0, ok);
+      button({x0, r2, tw, 30}, ids::kTest, T("btn.test_filter_s"), screen.test, Style::flat, ok && !busy,
+             icon_of(Icon::eye), 12);
+      as_job({x0 + tw + 8, r2, tw, 30}, m, ok);
       break;
     }
   }

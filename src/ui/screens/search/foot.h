@@ -7,7 +7,7 @@ namespace ui::core::search {
 
 // The buttons below the separator at by, in the column x0 .. x0 + w.
 void foot(float x0, float by, float w);
-// The current screen's work runs (its busy()).
+// The work of the screen beside the panel runs (its row's busy).
 bool screen_busy();
 
 }  // namespace ui::core::search

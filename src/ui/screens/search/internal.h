@@ -13,12 +13,16 @@
 #include "gfx/gfx.h"
 #include "search/criteria.h"
 #include "store/settings_record.h"
+#include "ui/core/mode.h"
 
 namespace ui::core::search {
 
-// The fields every mode block has, bound to the block of Settings::mode at
-// the moment block() is called (mode 1 rename, 3 find, anything else
-// duplicates).
+// The mode whose block the panel edits: rename, find, or duplicates for every
+// other mode.
+Mode panel_mode();
+
+// The fields every mode block has, bound to the block of panel_mode() at the
+// moment block() is called.
 struct Block {
   std::vector<std::string>& roots;
   std::vector<criteria::Cond>& conds;
@@ -33,8 +37,8 @@ Block block();
 // Roots and conditions a block may hold: what the settings file keeps.
 inline constexpr size_t kMaxEntries = settings::kMaxRoots;
 
-// The edit rule that ends every change: the debounced save, a repaint and,
-// in mode 1, the rename preview.
+// The edit rule that ends every change: the debounced save, a repaint and
+// the setup_changed of the screen beside the panel (the rename preview).
 void edited();
 // Before a change that moves or destroys strings bound to text fields (a
 // condition removed or added, a setup replaced): blurs the field and forgets

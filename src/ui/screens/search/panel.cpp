@@ -17,6 +17,7 @@
 #include "ui/core/text_format.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
+#include "ui/screens/screen_table.h"
 #include "ui/screens/search/foot.h"
 #include "ui/screens/search/ids.h"
 #include "ui/screens/search/internal.h"
@@ -33,7 +34,7 @@ float g_scroll = 0;     // one offset for the three modes
 
 constexpr const char* kHint[3] = {"cmp.content_hint", "cmp.namesize_hint", "cmp.name_hint"};
 
-int help_topic() { return S->mode == 1 ? 4 : S->mode == 3 ? 1 : 2; }
+int help_topic() { return row(panel_mode()).help_topic; }
 
 // The banner while a job's search of this mode is edited; returns the top
 // below it.
@@ -44,7 +45,7 @@ float job_banner(float x0, float y, float w) {
     g_edit_job = 0;
     return y;
   }
-  if (job->cfg.mode != S->mode) return y;
+  if (to_mode(job->cfg.mode) != mode()) return y;
   const gfx::Rect box{x0 - 6, y - 4, w + 12, 74};
   gfx::fill_round_rect(box, 9, theme::with_alpha(accent(), theme::dark() ? 0.18f : 0.10f));
   gfx::stroke_round_rect(box, 9, accent(), 1);
@@ -57,7 +58,7 @@ float job_banner(float x0, float y, float w) {
            if (const jobs::Entry* j = jobs::find(g_edit_job)) {
              const int64_t id = j->id;
              jobs::update_cfg(id, capture(j->cfg.name));
-             S->mode = 2;
+             set_mode(Mode::jobs);
            }
            g_edit_job = 0;
            changed();
@@ -100,12 +101,12 @@ float saved_picker(float x0, float y, float w) {
               open_saved();
               return;
             }
-            const int mode = S->mode;
+            const Mode m = mode();
             open_popup(pr, names, sel,
-                       [candidates, mode](int j) {
+                       [candidates, m](int j) {
                          if (j < 0 || static_cast<size_t>(j) >= candidates.size()) return;
                          const size_t at = candidates[static_cast<size_t>(j)];
-                         if (at >= S->saved.size() || S->saved[at].mode != mode) return;
+                         if (at >= S->saved.size() || to_mode(S->saved[at].mode) != m) return;
                          const SavedSearch copy = S->saved[at];
                          apply(copy);
                        },
@@ -167,11 +168,11 @@ float where(float x0, float y, float w) {
   float y2 = y + 38;
 
   Settings& s = *S;
-  if (s.mode == 1) {
+  if (panel_mode() == Mode::rename) {
     toggle({x0, y2, w, 26}, ids::kRenRecursive, s.ren_recursive, T("search.subfolders"), [] { flip(S->ren_recursive); });
     toggle({x0, y2 + 30, w, 26}, ids::kRenDirs, s.ren_dirs, T("search.rename_dirs"), [] { flip(S->ren_dirs); });
     y2 += 60;
-  } else if (s.mode == 3) {
+  } else if (panel_mode() == Mode::find) {
     toggle({x0, y2, w, 26}, ids::kFindRecursive, s.find_recursive, T("search.subfolders"),
            [] { flip(S->find_recursive); });
     y2 += 30;
@@ -276,7 +277,7 @@ void draw(const gfx::Rect& p) {
   y = saved_picker(x0, y, w);
   y = where(x0, y, w);
   y = what(x0, y, w);
-  if (S->mode != 1 && S->mode != 3) y = how(x0, y, w);
+  if (panel_mode() == Mode::dupes) y = how(x0, y, w);
   const float end = limit(x0, y, w);
   g_content = end + 10 - top;
   pop_hit_clip();

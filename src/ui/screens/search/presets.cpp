@@ -111,7 +111,7 @@ int preset_find(criteria::Preset p, bool* negated) {
 }
 
 float preset_chips(float x0, float w, float row) {
-  const bool folder_modes = S->mode == 1 || S->mode == 3;
+  const bool folder_modes = panel_mode() != Mode::dupes;
   bool any_preset = false;
   for (int p = 0; p < 5; ++p) any_preset = any_preset || preset_find(static_cast<criteria::Preset>(p), nullptr) >= 0;
   const bool folders_on = folders_find() >= 0;

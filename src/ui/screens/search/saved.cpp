@@ -15,7 +15,6 @@
 #include "ui/core/text_format.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
-#include "ui/frame/screens.h"
 #include "ui/screens/search/ids.h"
 #include "ui/screens/search/internal.h"
 #include "ui/screens/search/search.h"
@@ -41,13 +40,13 @@ std::string trim_spaces(std::string s) {
   return lead == std::string::npos ? std::string() : s.substr(lead);
 }
 
-// Runs body with Settings::mode set to mode, then restores it.
+// Runs body with m as the current mode, then restores the mode.
 template <typename Fn>
-void in_mode(int mode, Fn body) {
-  const int before = S->mode;
-  S->mode = mode;
+void in_mode(Mode m, Fn body) {
+  const Mode before = mode();
+  set_mode(m);
   body();
-  S->mode = before;
+  set_mode(before);
 }
 
 void delete_saved(size_t at) {
@@ -66,7 +65,8 @@ void saved_row(const gfx::Rect& list, size_t k, size_t at) {
   if (list.y > y + kRowH || y > list.y + list.h) return;
   if (s.name == block().active)
     gfx::fill_round_rect({list.x + 4, y, list.w - 8, 52}, 8, theme::with_alpha(accent(), 0.12f));
-  icon(S->mode == 1 ? Icon::rename : Icon::search, list.x + 16, y + 18, 18, accent());
+  const bool rename = mode() == Mode::rename;
+  icon(rename ? Icon::rename : Icon::search, list.x + 16, y + 18, 18, accent());
   const float right = list.x + list.w - 12;
   const std::string load = T("saved.load"), over = T("saved.overwrite");
   const float wl = button_width(load, false, 12), wo = button_width(over, false, 12);
@@ -74,7 +74,7 @@ void saved_row(const gfx::Rect& list, size_t k, size_t at) {
   label_el({list.x + 46, y + 6, tw, 22}, safe(s.name), 14, pal.text_strong, gfx::at_end, gfx::left, true);
   label_el({list.x + 46, y + 28, tw, 18},
            date_text(s.created, true) + "  \u00b7  " +
-               setup_summary(s.roots.size(), s.conds.size(), s.rules.size(), S->mode == 1),
+               setup_summary(s.roots.size(), s.conds.size(), s.rules.size(), rename),
            10.5f, pal.text_dim, gfx::at_end, gfx::left, false);
   button({right - 30 - wo - 8 - wl, y + 11, wl, 30}, ids::saved_row(at, 'l'), load,
          [at] {
@@ -95,7 +95,7 @@ void saved_row(const gfx::Rect& list, size_t k, size_t at) {
 // Calls f(saved field, setting) for every field a search of mode keeps: the
 // block's, then the mode's own. Capture copies one way, apply the other.
 template <typename F>
-void each_field(SavedSearch& s, int mode, F f) {
+void each_field(SavedSearch& s, Mode m, F f) {
   Settings& st = *S;
   const Block b = block();
   f(s.roots, b.roots);
@@ -104,11 +104,11 @@ void each_field(SavedSearch& s, int mode, F f) {
   f(s.skip, b.skip);
   f(s.hidden, b.hidden);
   f(s.hits, b.hits);
-  if (mode == 1) {
+  if (m == Mode::rename) {
     f(s.recursive, st.ren_recursive);
     f(s.dirs, st.ren_dirs);
     f(s.rules, st.rule);
-  } else if (mode == 3) {
+  } else if (m == Mode::find) {
     f(s.recursive, st.find_recursive);
   } else {
     f(s.compare, st.dup_compare);
@@ -122,15 +122,15 @@ void each_field(SavedSearch& s, int mode, F f) {
 SavedSearch capture(const std::string& name) {
   SavedSearch s;
   s.name = name;
-  s.mode = S->mode;
+  s.mode = static_cast<int>(mode());
   s.created = static_cast<int64_t>(std::time(nullptr));
-  each_field(s, s.mode, [](auto& saved, const auto& setting) { saved = setting; });
+  each_field(s, mode(), [](auto& saved, const auto& setting) { saved = setting; });
   return s;
 }
 
-SavedSearch capture_for(int mode, const std::string& name) {
+SavedSearch capture_for(Mode m, const std::string& name) {
   SavedSearch s;
-  in_mode(mode, [&] { s = capture(name); });
+  in_mode(m, [&] { s = capture(name); });
   return s;
 }
 
@@ -139,7 +139,7 @@ void apply(const SavedSearch& from) {
   release_bound_text();
   SavedSearch s = from;
   // By the search's own mode: every caller applies a search in its mode.
-  each_field(s, s.mode, [](const auto& saved, auto& setting) { setting = saved; });
+  each_field(s, to_mode(s.mode), [](const auto& saved, auto& setting) { setting = saved; });
   Settings& st = *S;
   const bool needs_advanced =
       s.hidden || s.verify ||
@@ -150,7 +150,7 @@ void apply(const SavedSearch& from) {
 }
 
 void apply_saved(const SavedSearch& s) {
-  in_mode(s.mode, [&] { apply(s); });
+  in_mode(to_mode(s.mode), [&] { apply(s); });
 }
 
 void edit_job(int64_t id) {
@@ -158,7 +158,7 @@ void edit_job(int64_t id) {
   if (!job) return;
   blur_field();
   const SavedSearch cfg = job->cfg;
-  S->mode = cfg.mode;
+  set_mode(to_mode(cfg.mode));
   apply(cfg);
   g_edit_job = id;
   changed();
@@ -190,7 +190,7 @@ void save_as(const std::string& name) {
 std::vector<size_t> saved_of_mode() {
   std::vector<size_t> out;
   for (size_t i = 0; i < S->saved.size(); ++i)
-    if (S->saved[i].mode == S->mode) out.push_back(i);
+    if (to_mode(S->saved[i].mode) == mode()) out.push_back(i);
   return out;
 }
 
@@ -234,7 +234,9 @@ void draw_saved() {
   if (std::exchange(g_focus_name, false)) focus_field(ids::kSavedName);
   button({x0 + w - bw, j, bw, 36}, ids::kSavedSave, save, [] { save_as(std::string(g_save_name)); }, Style::primary,
          !g_save_name.empty(), static_cast<int>(Icon::check), 14);
-  const char* hint = S->mode == 1 ? "saved.hint_rename" : S->mode == 3 ? "saved.hint_find" : "saved.hint_dupes";
+  const char* hint = panel_mode() == Mode::rename ? "saved.hint_rename"
+                     : panel_mode() == Mode::find ? "saved.hint_find"
+                                                  : "saved.hint_dupes";
   if (!g_saved_note.empty())
     wrapped({x0, j + 42, w, 36}, g_saved_note, 10.5f, keep_color(), gfx::left);
   else

@@ -1,6 +1,6 @@
-// The search panel: the left-hand column of the duplicates (mode 0), rename
-// (mode 1) and find (mode 3) screens. It edits the search setup of the
-// current mode's block of the Settings record in place (roots, conditions,
+// The search panel: the left-hand column of the duplicates, rename and find
+// screens (the rows with_panel). It edits the search setup of the current
+// mode's block of the Settings record in place (roots, conditions,
 // options, hit limit), offers the start buttons at its foot, and keeps the
 // saved searches and the saved-searches dialog (Overlay::saved).
 // UI thread only; every call reads ui::core::S, which must be bound.
@@ -13,6 +13,7 @@
 #include "gfx/gfx.h"
 #include "search/criteria.h"
 #include "store/settings_record.h"
+#include "ui/core/mode.h"
 
 namespace ui::core::search {
 
@@ -45,7 +46,7 @@ void draw_saved();
 bool saved_wheel(float dy);
 // The setup of mode's block under name (created now); the current mode is
 // unchanged afterwards.
-SavedSearch capture_for(int mode, const std::string& name);
+SavedSearch capture_for(Mode m, const std::string& name);
 // Writes s into the block of s.mode; the current mode is unchanged.
 void apply_saved(const SavedSearch& s);
 // Loads the job's search into the panel of its mode for editing; an unknown
