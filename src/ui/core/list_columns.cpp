@@ -48,6 +48,13 @@ Columns lay_out_columns(float indent, std::vector<ColumnDef> def, float trailing
   return c;
 }
 
+float auto_width(std::vector<float>& sample) {
+  if (sample.empty()) return 80;
+  const size_t i = std::min(sample.size() * 95 / 100, sample.size() - 1);
+  std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(i), sample.end());
+  return std::max(80.0f, 4 + sample[i]);
+}
+
 std::string widths_key(const Columns& c) {
   std::string key;
   for (size_t i = 0; i < c.def.size(); ++i) {

@@ -32,6 +32,10 @@ struct Columns {
 
 // Lays the columns out from indent on; trailing is the room after the last.
 Columns lay_out_columns(float indent, std::vector<ColumnDef> def, float trailing);
+// A column's automatic width from the text widths measured in it: 4 more
+// than the 95th percentile (so one very long name does not widen it), at
+// least 80; 80 without any. Reorders sample.
+float auto_width(std::vector<float>& sample);
 // The used widths of the resizable columns, truncated, joined by ",": the
 // part of a row's tile key that the columns change.
 std::string widths_key(const Columns& c);

@@ -54,6 +54,10 @@ TEST_F(ListTest, FileRowBandsToggleAtFiftyOneKeepAtFiftyTwoAndToggleAgainAtSeven
   const uint8_t before = m.marked[other];
   EXPECT_TRUE(press_row(other_row, 76));
   EXPECT_NE(m.marked[other], before);
+  // A right press on the keeper mark opens the row menu and keeps the keeper.
+  EXPECT_TRUE(press_row(other_row, 60, 3));
+  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::popup);
+  EXPECT_EQ(m.keeper[big().group], item);
 }
 
 TEST_F(ListTest, HeaderCheckBoxBandMarksOrUnmarksTheGroupAndElsewhereFolds) {

@@ -9,6 +9,7 @@
 #include "store/settings_record.h"
 #include "ui/core/hit.h"
 #include "ui/core/list.h"
+#include "ui/core/list_columns.h"
 #include "ui/core/text_format.h"
 #include "ui/screens/dupes/layout.h"
 #include "ui/screens/dupes/rows.h"
@@ -20,13 +21,6 @@ namespace {
 
 // Rows measured for the automatic widths; later ones do not widen them.
 constexpr size_t kMeasuredRows = 4000;
-
-float p95_width(std::vector<float>& sample) {
-  if (sample.empty()) return 80;
-  const size_t i = std::min(sample.size() * 95 / 100, sample.size() - 1);
-  std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(i), sample.end());
-  return std::max(80.0f, 4 + sample[i]);
-}
 
 void measure_widths() {
   Screen& g = g_screen;
@@ -49,8 +43,8 @@ void measure_widths() {
       last_parent = std::move(parent);
     }
   }
-  g.wname = p95_width(names);
-  g.wdir = p95_width(dirs);
+  g.wname = auto_width(names);
+  g.wdir = auto_width(dirs);
 }
 
 }  // namespace
