@@ -74,6 +74,8 @@ void end_live(List& l, ui::Clipped&& clip, ui::LiveView& view) {
 }
 
 const ListPart* part_at(const List& l, float x, float y) {
+  // The parts outlive a base paint that takes the list off screen.
+  if (!inside(l.rect, x, y)) return nullptr;
   for (auto it = l.parts.rbegin(); it != l.parts.rend(); ++it)
     if (inside(it->rect, x, y)) return &*it;
   return nullptr;

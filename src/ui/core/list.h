@@ -79,7 +79,8 @@ void add_part(List& l, size_t i, int part, float x0, float x1, bool scrolls);
 // Queues both scrollbars over the rows (the vertical one draggable; l must
 // outlive the next live frame) and appends clip to view.
 void end_live(List& l, ui::Clipped&& clip, ui::LiveView& view);
-// The part at the point: the last registered that holds it; null when none.
+// The part at the point: the last registered that holds it; null when none
+// or when the point is outside the list as the last base paint laid it out.
 const ListPart* part_at(const List& l, float x, float y);
 
 // --- wheel and keys ---

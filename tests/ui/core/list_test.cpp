@@ -92,6 +92,11 @@ TEST_F(ListTest, DrawnRowsRegisterTheirPartsAndTheLaterPartLiesOnTop) {
     EXPECT_EQ(static_cast<int>(p->row), c.row) << c.x << " " << c.y;
     EXPECT_EQ(p->part, c.part) << c.x << " " << c.y;
   }
+  // A base paint that takes the list off screen leaves no part to press.
+  const gfx::Rect shown = l.rect;
+  l.rect = {};
+  EXPECT_EQ(part_at(l, 150, 210), nullptr);
+  l.rect = shown;
   // New rows drop the parts, whose indices were the old rows'.
   clear_rows(l);
   EXPECT_TRUE(l.parts.empty());

@@ -111,6 +111,20 @@ TEST_F(ListTest, PressesOnTheGapOrBelowTheRowsAreNotTaken) {
   EXPECT_FALSE(dupesui::mouse_down(g.list.rect.x - 3, row_y(1), 1, 1));
 }
 
+TEST_F(ListTest, WhereARowWasDrawnNothingIsTakenOnceTheScanningPanelReplacesTheList) {
+  const auto& g = dupesui::g_screen;
+  const uint32_t item = found_of("a/note.txt");
+  const size_t row = row_of(dupesui::row_file, item);
+  live();
+  const float x = g.list.rect.x + 200, y = row_y(row);
+  const uint8_t before = g.model.marked[item];
+  dupesui::start_search(false);
+  paint();
+  ASSERT_EQ(g.state, dupesui::st_scanning);
+  EXPECT_FALSE(dupesui::mouse_down(x, y, 1, 1));
+  EXPECT_EQ(g.model.marked[item], before);
+}
+
 TEST_F(ListTest, ADoubleClickTogglesOnceAndOpensTheFolderPercentEncoded) {
   const uint32_t item = found_of("d/sub/big copy.bin");
   const size_t row = row_of(dupesui::row_file, item);

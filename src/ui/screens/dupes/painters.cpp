@@ -8,6 +8,7 @@
 //   empty folder  e|RES|ITEM|M|A,B         (no language-dependent text)
 //   match         h|RES|ITEM|LANG|A,B
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "base/fsops.h"
@@ -49,8 +50,7 @@ int group_state(uint32_t g) {
   return marked + 1 == m.result->groups[g].members.size() ? 1 : 2;
 }
 
-template <size_t N>
-void add_parts(List& l, size_t i, const PartBand (&bands)[N]) {
+void add_parts(List& l, size_t i, std::span<const PartBand> bands) {
   for (const PartBand& b : bands) add_part(l, i, b.part, b.x0, b.x1, b.scrolls);
 }
 
