@@ -81,6 +81,7 @@ void add_part(List& l, size_t i, int part, float x0, float x1, bool scrolls);
 void end_live(List& l, ui::Clipped&& clip, ui::LiveView& view);
 // The part at the point: the last registered that holds it; null when none
 // or when the point is outside the list as the last base paint laid it out.
+// Valid until the next begin_live or clear_rows.
 const ListPart* part_at(const List& l, float x, float y);
 
 // --- wheel and keys ---

@@ -81,7 +81,7 @@ bool list_over_divider(const List& l, const Columns& c, float x, float y) {
   return l.drag != 0 || list_divider_at(l, c, x, y) != 0;
 }
 
-bool list_press_header(List& l, const Columns& c, float x, float y, int clicks) {
+bool list_press_controls(List& l, const Columns& c, float x, float y, int clicks) {
   if (l.hs.press(x, y, l.rect)) {
     g_dirty = true;
     return true;

@@ -46,10 +46,11 @@ std::string widths_key(const Columns& c);
 int list_divider_at(const List& l, const Columns& c, float x, float y);
 // A divider drag in progress, or a divider under the point.
 bool list_over_divider(const List& l, const Columns& c, float x, float y);
-// A left press: the horizontal bar takes it (marks dirty), or a divider:
-// clicks > 1 sets every stored width back to automatic (settings save,
-// dirty), a single press starts its drag. True when taken.
-bool list_press_header(List& l, const Columns& c, float x, float y, int clicks);
+// A left press on the list's own controls: the horizontal bar takes it
+// (marks dirty), or a divider: clicks > 1 sets every stored width back to
+// automatic (settings save, dirty), a single press starts its drag. True
+// when taken; the rows get the presses it leaves.
+bool list_press_controls(List& l, const Columns& c, float x, float y, int clicks);
 // Follows the horizontal bar or divider drag; the dragged column's stored
 // width follows x (kColumnMin..kColumnMax) and every other resizable column
 // still automatic keeps its width in use. True while a drag runs.

@@ -111,7 +111,7 @@ TEST_F(ColumnsTest, DraggingADividerStoresItsWidthAndFreezesTheOtherAutomaticOne
     a = c.a0;
     b = c.b0;
     const float x = divider(c.d);
-    ASSERT_TRUE(list_press_header(l, cols(), x, 188, 1)) << c.d;
+    ASSERT_TRUE(list_press_controls(l, cols(), x, 188, 1)) << c.d;
     EXPECT_EQ(l.drag, c.d);
     EXPECT_TRUE(list_over_divider(l, cols(), 0, 0));  // the resize cursor stays while dragging
     g_save_at = 0;
@@ -130,20 +130,20 @@ TEST_F(ColumnsTest, ADoubleClickOnEitherDividerSetsBothWidthsBackToAutomatic) {
     a = 300;
     b = 400;
     g_save_at = 0;
-    EXPECT_TRUE(list_press_header(l, cols(), divider(d), 188, 2));
+    EXPECT_TRUE(list_press_controls(l, cols(), divider(d), 188, 2));
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);
     EXPECT_EQ(l.drag, 0);
     EXPECT_NE(g_save_at, 0u);
   }
   // A press beside the dividers is left to the rows.
-  EXPECT_FALSE(list_press_header(l, cols(), divider(1) + 20, 188, 1));
+  EXPECT_FALSE(list_press_controls(l, cols(), divider(1) + 20, 188, 1));
 }
 
 TEST_F(ColumnsTest, TheHorizontalBarTakesItsPressBeforeAnythingElseAndIsDragged) {
   l.hs = {0, 1000, 592};
   const float bottom = l.rect.y + l.rect.h - 4;
-  EXPECT_TRUE(list_press_header(l, cols(), l.rect.x + l.rect.w - 30, bottom, 1));
+  EXPECT_TRUE(list_press_controls(l, cols(), l.rect.x + l.rect.w - 30, bottom, 1));
   EXPECT_EQ(l.drag, 0);
   EXPECT_EQ(l.hs.drag, 1);
   const float before = l.hs.x;

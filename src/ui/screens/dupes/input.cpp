@@ -86,7 +86,7 @@ bool mouse_down(float x, float y, int button, int clicks) {
   Screen& g = g_screen;
   g_mx = x;
   g_my = y;
-  if (button == kLeft && list_press_header(g.list, columns(g.tab), x, y, clicks)) return true;
+  if (button == kLeft && list_press_controls(g.list, columns(g.tab), x, y, clicks)) return true;
   const ListPart* hit = part_at(g.list, x, y);
   if (!hit) return false;
   blur_field();
