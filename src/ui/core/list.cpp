@@ -67,7 +67,7 @@ void end_live(List& l, ui::Clipped&& clip, ui::LiveView& view) {
   List* list = &l;
   scrollbar(l.rect, l.rows_h + kListBottomPad, l.scroll.pos, &clip.over, [list](float v) {
     list->scroll.pos = list->scroll.target = v;
-    g_dirty = true;
+    ctx.dirty = true;
   });
   l.hs.bar(l.rect, &clip.over);
   view.clipped.push_back(std::move(clip));
@@ -86,7 +86,7 @@ bool list_wheel(List& l, float x, float y, float dx, float dy) {
   if (dx != 0) {
     l.hs.x += 60 * dx;
     l.hs.clamp();
-    g_dirty = true;
+    ctx.dirty = true;
     return true;
   }
   l.scroll.target -= 90 * dy;

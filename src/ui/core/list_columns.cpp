@@ -83,7 +83,7 @@ bool list_over_divider(const List& l, const Columns& c, float x, float y) {
 
 bool list_press_controls(List& l, const Columns& c, float x, float y, int clicks) {
   if (l.hs.press(x, y, l.rect)) {
-    g_dirty = true;
+    ctx.dirty = true;
     return true;
   }
   const int d = list_divider_at(l, c, x, y);
@@ -92,7 +92,7 @@ bool list_press_controls(List& l, const Columns& c, float x, float y, int clicks
     for (const ColumnDef& def : c.def)
       if (resizable(def)) *def.stored = 0;
     changed();
-    g_dirty = true;
+    ctx.dirty = true;
   } else {
     l.drag = d;
   }
@@ -111,7 +111,7 @@ bool list_move(List& l, const Columns& c, float x) {
   for (size_t k = 0; k < c.def.size(); ++k)
     if (k != i && resizable(c.def[k]) && *c.def[k].stored <= 0) *c.def[k].stored = c.w[k];
   changed();
-  g_dirty = true;
+  ctx.dirty = true;
   return true;
 }
 
@@ -136,7 +136,7 @@ void draw_column_header(const List& l, const Columns& c, const std::vector<std::
     if (!resizable(c.def[i])) continue;
     ++d;
     const float xd = divider_x(l, c, i);
-    const bool hot = l.drag == d || (std::abs(g_mx - xd) < kGlow && g_my >= head.y - 2 && g_my <= head.y + head.h);
+    const bool hot = l.drag == d || (std::abs(ctx.mx - xd) < kGlow && ctx.my >= head.y - 2 && ctx.my <= head.y + head.h);
     gfx::fill_round_rect({xd - 1.5f, y, 3, h}, 1.5f, hot ? pal.accent : theme::with_alpha(pal.text_dim, 0.45f));
   }
   gfx::pop_clip();

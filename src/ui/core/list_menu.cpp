@@ -17,11 +17,11 @@ void open_row_menu(std::vector<MenuEntry> entries, float min_w) {
     icons.push_back(static_cast<int>(e.icon));
     actions.push_back(std::move(e.action));
   }
-  open_popup({g_mx, g_my, 1, 1}, labels, -1,
+  open_popup({ctx.mx, ctx.my, 1, 1}, labels, -1,
              [actions](int k) {
                if (k < 0 || k >= static_cast<int>(actions.size())) return;
                actions[static_cast<size_t>(k)]();
-               g_dirty = true;
+               ctx.dirty = true;
              },
              min_w, icons);
 }

@@ -22,7 +22,7 @@ using namespace ui::core;
 struct ColumnsTest : probe::ToolkitTest {
   void SetUp() override {
     probe::ToolkitTest::SetUp();
-    g_save_at = 0;
+    ctx.save_at = 0;
     l.rect = {100, 200, 600, 300};
     l.head = {100, 178, 600, 20};
     add_row(l, 0, 0, 0, 30);
@@ -114,11 +114,11 @@ TEST_F(ColumnsTest, DraggingADividerStoresItsWidthAndFreezesTheOtherAutomaticOne
     ASSERT_TRUE(list_press_controls(l, cols(), x, 188, 1)) << c.d;
     EXPECT_EQ(l.drag, c.d);
     EXPECT_TRUE(list_over_divider(l, cols(), 0, 0));  // the resize cursor stays while dragging
-    g_save_at = 0;
+    ctx.save_at = 0;
     EXPECT_TRUE(list_move(l, cols(), x + c.dx));
     EXPECT_FLOAT_EQ(a, c.a) << c.d << " " << c.dx;
     EXPECT_FLOAT_EQ(b, c.b) << c.d << " " << c.dx;
-    EXPECT_NE(g_save_at, 0u);  // the settings save is scheduled
+    EXPECT_NE(ctx.save_at, 0u);  // the settings save is scheduled
     list_release(l);
     EXPECT_EQ(l.drag, 0);
     EXPECT_FALSE(list_move(l, cols(), x));
@@ -129,12 +129,12 @@ TEST_F(ColumnsTest, ADoubleClickOnEitherDividerSetsBothWidthsBackToAutomatic) {
   for (int d : {1, 2}) {
     a = 300;
     b = 400;
-    g_save_at = 0;
+    ctx.save_at = 0;
     EXPECT_TRUE(list_press_controls(l, cols(), divider(d), 188, 2));
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);
     EXPECT_EQ(l.drag, 0);
-    EXPECT_NE(g_save_at, 0u);
+    EXPECT_NE(ctx.save_at, 0u);
   }
   // A press beside the dividers is left to the rows.
   EXPECT_FALSE(list_press_controls(l, cols(), divider(1) + 20, 188, 1));
@@ -163,12 +163,12 @@ TEST_F(ColumnsTest, ADividerMarkLightsWhileDraggedOrNearThePointer) {
   };
   const uint32_t idle = mark_px();
   EXPECT_NE(idle, pal.accent | 0xff000000u);
-  g_mx = divider(1) + 4;
-  g_my = 190;
+  ctx.mx = divider(1) + 4;
+  ctx.my = 190;
   EXPECT_EQ(mark_px(), pal.accent | 0xff000000u);
-  g_mx = divider(1) + 5;  // 5 away: not near enough
+  ctx.mx = divider(1) + 5;  // 5 away: not near enough
   EXPECT_EQ(mark_px(), idle);
-  g_mx = g_my = -1;
+  ctx.mx = ctx.my = -1;
   l.drag = 1;
   EXPECT_EQ(mark_px(), pal.accent | 0xff000000u);
   EXPECT_EQ(p.px(divider(2), 188), idle);

@@ -20,12 +20,12 @@ struct ListMenuTest : probe::ToolkitTest {};
 
 TEST_F(ListMenuTest, EntriesOpenAtThePointerAndAPickRunsItsAction) {
   std::vector<std::string> ran;
-  g_mx = 300;
-  g_my = 400;
+  ctx.mx = 300;
+  ctx.my = 400;
   open_row_menu({{"menu.open_folder", Icon::folder, [&] { ran.push_back("open"); }},
                  {"menu.copy_path", Icon::copy, [&] { ran.push_back("copy"); }}},
                 280);
-  ASSERT_EQ(g_ov, Overlay::popup);
+  ASSERT_EQ(ctx.ov, Overlay::popup);
   const Popup& pop = popup_state();
   ASSERT_EQ(pop.items.size(), 2u);
   EXPECT_EQ(pop.items[0], i18n::T("menu.open_folder"));
@@ -35,10 +35,10 @@ TEST_F(ListMenuTest, EntriesOpenAtThePointerAndAPickRunsItsAction) {
   EXPECT_EQ(pop.width, 280);
   EXPECT_EQ(pop.anchor.x, 300);
   EXPECT_EQ(pop.anchor.y, 400);
-  g_dirty = false;
+  ctx.dirty = false;
   pop.pick(1);
   EXPECT_EQ(ran, std::vector<std::string>{"copy"});
-  EXPECT_TRUE(g_dirty);
+  EXPECT_TRUE(ctx.dirty);
   pop.pick(2);  // past the end: nothing
   pop.pick(-1);
   EXPECT_EQ(ran.size(), 1u);

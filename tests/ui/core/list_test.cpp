@@ -21,9 +21,9 @@ constexpr int kBody = 0, kBox = 1;
 struct ListTest : ::testing::Test {
   void SetUp() override {
     reset();
-    g_ov = Overlay::none;
-    g_mx = g_my = -1;
-    g_dirty = false;
+    ctx.ov = Overlay::none;
+    ctx.mx = ctx.my = -1;
+    ctx.dirty = false;
     // A header of 38, two rows of 30, a gap of 6, then a header of 38.
     l.rect = {100, 200, 400, 300};
     add_row(l, 0, 0, 0, 38);
@@ -200,7 +200,7 @@ TEST_F(ListTest, TheWheelScrollsInsideTheListOnlyAndSidewaysClampsToTheContent) 
   EXPECT_FLOAT_EQ(l.scroll.target, 0);
   EXPECT_TRUE(list_wheel(l, 150, 250, 0, -1));
   EXPECT_FLOAT_EQ(l.scroll.target, 90);
-  EXPECT_FALSE(g_dirty);  // the frame's easing follows; the base layer stays
+  EXPECT_FALSE(ctx.dirty);  // the frame's easing follows; the base layer stays
   // Sideways: 60 per step, dy ignored, kept to 0 .. content - view.
   struct Case {
     float dx, x;
@@ -210,7 +210,7 @@ TEST_F(ListTest, TheWheelScrollsInsideTheListOnlyAndSidewaysClampsToTheContent) 
     EXPECT_FLOAT_EQ(l.hs.x, c.x) << c.dx;
   }
   EXPECT_FLOAT_EQ(l.scroll.target, 90);
-  EXPECT_TRUE(g_dirty);
+  EXPECT_TRUE(ctx.dirty);
 }
 
 }  // namespace

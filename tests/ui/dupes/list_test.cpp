@@ -56,7 +56,7 @@ TEST_F(ListTest, FileRowBandsToggleAtFiftyOneKeepAtFiftyTwoAndToggleAgainAtSeven
   EXPECT_NE(m.marked[other], before);
   // A right press on the keeper mark opens the row menu and keeps the keeper.
   EXPECT_TRUE(press_row(other_row, 60, 3));
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::popup);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup);
   EXPECT_EQ(m.keeper[big().group], item);
 }
 
@@ -78,7 +78,7 @@ TEST_F(ListTest, HeaderCheckBoxBandMarksOrUnmarksTheGroupAndElsewhereFolds) {
   // A right press on a header is taken and does nothing.
   EXPECT_TRUE(press_row(b.header, 30, 3));
   EXPECT_EQ(g.model.group_marked(b.group), 2u);
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
 }
 
 TEST_F(ListTest, WithTheListScrolledSidewaysFileBandsMoveAndHeaderBandsStay) {
@@ -143,7 +143,7 @@ TEST_F(ListTest, TheRowMenuOpensTheFolderAsAFileAddressAndCopiesThePath) {
   const uint32_t item = found_of("x #1?/note.txt");
   const size_t row = row_of(dupesui::row_file, item);
   EXPECT_TRUE(press_row(row, 200, 3));
-  ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::popup);
+  ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup);
   EXPECT_EQ(ui::core::popup_state().items.size(), 6u);
   click("popup#3");  // open folder
   ASSERT_EQ(fake_platform::opened.size(), 1u);
@@ -246,8 +246,8 @@ TEST_F(ListTest, LiveRowsAreTilesKeyedByResultIndexAndFlagsNeverByHoverOrScroll)
   EXPECT_EQ(tiles[0].key.rfind("g|" + res + "|", 0), 0u) << tiles[0].key;
   EXPECT_EQ(tiles[1].key.rfind("f|" + res + "|", 0), 0u) << tiles[1].key;
   // Hovering changes a fill, never a key.
-  ui::core::g_mx = g.list.rect.x + 100;
-  ui::core::g_my = row_y(1);
+  ui::core::ctx.mx = g.list.rect.x + 100;
+  ui::core::ctx.my = row_y(1);
   ui::LiveView hovered = live();
   for (size_t i = 0; i < tiles.size(); ++i) EXPECT_EQ(hovered.clipped[0].tiles[i].key, tiles[i].key);
   // A new result never reuses a key of the old one.
@@ -310,8 +310,8 @@ namespace {
 // blends them; the pixel read near the right end of row i, clear of text.
 uint32_t row_fill_px(DupesTest& t, size_t i, bool hovered) {
   auto& g = dupesui::g_screen;
-  ui::core::g_mx = hovered ? g.list.rect.x + 40 : -100;
-  ui::core::g_my = hovered ? t.row_y(i) : -100;
+  ui::core::ctx.mx = hovered ? g.list.rect.x + 40 : -100;
+  ui::core::ctx.my = hovered ? t.row_y(i) : -100;
   const ui::LiveView v = t.live();
   t.p.base([&] {
     dupesui::draw_base(kArea);

@@ -124,7 +124,7 @@ float draw_tabs(const gfx::Rect& row) {
             [t] {
               g_screen.tab = t;
               list_to_top();
-              g_dirty = true;
+              ctx.dirty = true;
             },
             ui::Cursor::hand);
     x += w + 6;
@@ -148,7 +148,7 @@ void toolbar_button(float& x, const gfx::Rect& row, const char* key, std::functi
   button({x, row.y, w, 30}, key, text,
          [fn] {
            fn();
-           g_dirty = true;
+           ctx.dirty = true;
          },
          Style::normal, true, -1, 12);
   x += w + 6;
@@ -175,7 +175,7 @@ void draw_toolbar2(const gfx::Rect& row) {
                S->dup_keep = k;
                g_screen.model.apply_rule(static_cast<dupes::Keep>(k));
                changed();
-               g_dirty = true;
+               ctx.dirty = true;
              },
              12);
     x += 222;

@@ -10,16 +10,14 @@
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/list_menu.h"
-#include "ui/frame/screens.h"
 #include "ui/screens/dupes/layout.h"
 #include "ui/screens/dupes/rows.h"
 #include "ui/screens/dupes/state.h"
+#include "ui/screens/regex/regex.h"
 
 namespace ui::core::dupesui {
 
 namespace {
-
-constexpr int kLeft = 1, kRight = 3;
 
 // Opening goes through the percent-encoding file address, so a "#", "?" or
 // "%" in a folder name opens that folder and nothing else.
@@ -50,17 +48,17 @@ void press_part(const ListPart hit, int button, int clicks) {
   const Row row = g.list.rows[hit.row];
   switch (hit.part) {
     case part_check:
-      if (button != kRight) g.model.set_group(row.group, g.model.group_marked(row.group) == 0);
+      if (button != button_right) g.model.set_group(row.group, g.model.group_marked(row.group) == 0);
       return;
     case part_fold:
-      if (button == kRight) return;
+      if (button == button_right) return;
       g.collapsed[row.group] = g.collapsed[row.group] ? 0 : 1;
       g.rows_dirty = true;
       rebuild_rows();
       return;
     default: break;
   }
-  if (button == kRight) {
+  if (button == button_right) {
     row_menu(row);
     return;
   }
@@ -84,14 +82,14 @@ void press_part(const ListPart hit, int button, int clicks) {
 
 bool mouse_down(float x, float y, int button, int clicks) {
   Screen& g = g_screen;
-  g_mx = x;
-  g_my = y;
-  if (button == kLeft && list_press_controls(g.list, columns(g.tab), x, y, clicks)) return true;
+  ctx.mx = x;
+  ctx.my = y;
+  if (button == button_left && list_press_controls(g.list, columns(g.tab), x, y, clicks)) return true;
   const ListPart* hit = part_at(g.list, x, y);
   if (!hit) return false;
   blur_field();
   press_part(*hit, button, clicks);
-  g_dirty = true;
+  ctx.dirty = true;
   return true;
 }
 

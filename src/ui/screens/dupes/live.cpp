@@ -38,10 +38,10 @@ void live_scanning(ui::LiveView& view) {
   const float frac = percent ? static_cast<float>(static_cast<double>(p.bytes_done) / p.bytes_total) : 0;
   const bool paused = scan::paused();
   if (g.fx_last == 0 || paused) {
-    g.fx_last = g_now;
+    g.fx_last = ctx.now;
   } else {
-    g.fx_t += std::min(static_cast<double>(g_now - g.fx_last) / 1000.0, 0.05);
-    g.fx_last = g_now;
+    g.fx_t += std::min(static_cast<double>(ctx.now - g.fx_last) / 1000.0, 0.05);
+    g.fx_last = ctx.now;
   }
   fx_ring(view, cx, cy, r, g.fx_t);
   const uint32_t accent = pal.accent;

@@ -63,7 +63,7 @@ void live_rows(ui::LiveView& view) {
   const theme::Palette& pal = theme::palette();
   const bool dark = theme::dark();
   ui::Clipped clip = begin_live(l);
-  const int hover = overlay_active() ? -1 : row_at(l, g_mx, g_my);
+  const int hover = overlay_active() ? -1 : row_at(l, ctx.mx, ctx.my);
   const std::string lang = i18n::effective_language();
   const std::string widths = widths_key(columns(g.tab));
   const std::shared_ptr<scan::Result> dup = g.model.result;
