@@ -106,9 +106,9 @@ void run(size_t groups, int frames, cairo_t* cr, const char* size, bool with_mem
   std::vector<double> times;
   auto& g = dupesui::g_screen;
   for (int i = 0; i < frames; ++i) {
-    g.scroll.pos = g.scroll.target = static_cast<float>(i) * 37.0f;
-    ui::core::ctx.mx = g.list.x + 200;
-    ui::core::ctx.my = g.list.y + static_cast<float>(i % 300);
+    g.list.scroll.pos = g.list.scroll.target = static_cast<float>(i) * 37.0f;
+    ui::core::ctx.mx = g.list.rect.x + 200;
+    ui::core::ctx.my = g.list.rect.y + static_cast<float>(i % 300);
     t0 = Clock::now();
     dupesui::frame(1.0 / 60);
     ui::LiveView view;
@@ -125,7 +125,7 @@ void run(size_t groups, int frames, cairo_t* cr, const char* size, bool with_mem
   const Times t = summarise(times);
   const double rss_window = rss_mb() - rss0 - rss_scan;
   std::printf("%s, %7zu groups: install %.1f ms, rows %.1f ms (%zu rows); frame mean %.2f ms, p95 %.2f, worst %.2f",
-              size, groups, install, build, g.rows.size(), t.mean, t.p95, t.worst);
+              size, groups, install, build, g.list.rows.size(), t.mean, t.p95, t.worst);
   // Later passes reuse the freed pages, so only the first one measures memory.
   if (with_memory) std::printf("; memory: result %.1f MB, screen %.1f MB", rss_scan, rss_window);
   std::printf("\n");

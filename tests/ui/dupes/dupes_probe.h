@@ -142,20 +142,22 @@ struct DupesTest : probe::ToolkitTest {
     click("popup#" + std::to_string(n));
   }
 
-  // The screen y of the middle of row i (the list unscrolled).
+  // The screen y of the middle of row i.
   float row_y(size_t i) const {
-    const auto& g = dupesui::g_screen;
-    return g.list.y + g.rows[i].y - g.scroll.pos + g.rows[i].h / 2;
+    const ui::core::List& l = dupesui::g_screen.list;
+    return l.rect.y + l.rows[i].y - l.scroll.pos + l.rows[i].h / 2;
   }
-  // A press at list x lx on row i; true when consumed.
+  // A press at list x lx on row i after a live frame has drawn the rows, as
+  // the frame draws one before every batch of events; true when consumed.
   bool press_row(size_t i, float lx, int button = 1, int clicks = 1) {
-    const bool took = dupesui::mouse_down(dupesui::g_screen.list.x + lx, row_y(i), button, clicks);
+    live();
+    const bool took = dupesui::mouse_down(dupesui::g_screen.list.rect.x + lx, row_y(i), button, clicks);
     paint();
     return took;
   }
   // Index of the first row of kind whose found index is item.
   size_t row_of(int kind, uint32_t item) const {
-    const auto& rows = dupesui::g_screen.rows;
+    const auto& rows = dupesui::g_screen.list.rows;
     for (size_t i = 0; i < rows.size(); ++i)
       if (rows[i].kind == kind && rows[i].item == item) return i;
     ADD_FAILURE() << "no row";

@@ -11,7 +11,6 @@
 #include "fakes/platform_fake.h"
 #include "i18n/i18n.h"
 #include "ui/core/keys.h"
-#include "ui/screens/dupes/tile_keys.h"
 
 namespace dupes_test {
 namespace {
@@ -31,9 +30,9 @@ class ListTest : public DupesTest {
   }
   BigGroup big() {
     const auto& g = dupesui::g_screen;
-    for (size_t i = 0; i < g.rows.size(); ++i)
-      if (g.rows[i].kind == dupesui::row_header && result().groups[g.rows[i].group].members.size() == 3)
-        return {i, g.rows[i].group};
+    for (size_t i = 0; i < g.list.rows.size(); ++i)
+      if (g.list.rows[i].kind == dupesui::row_header && result().groups[g.list.rows[i].group].members.size() == 3)
+        return {i, g.list.rows[i].group};
     ADD_FAILURE();
     return {};
   }
@@ -55,6 +54,10 @@ TEST_F(ListTest, FileRowBandsToggleAtFiftyOneKeepAtFiftyTwoAndToggleAgainAtSeven
   const uint8_t before = m.marked[other];
   EXPECT_TRUE(press_row(other_row, 76));
   EXPECT_NE(m.marked[other], before);
+  // A right press on the keeper mark opens the row menu and keeps the keeper.
+  EXPECT_TRUE(press_row(other_row, 60, 3));
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup);
+  EXPECT_EQ(m.keeper[big().group], item);
 }
 
 TEST_F(ListTest, HeaderCheckBoxBandMarksOrUnmarksTheGroupAndElsewhereFolds) {
@@ -66,12 +69,12 @@ TEST_F(ListTest, HeaderCheckBoxBandMarksOrUnmarksTheGroupAndElsewhereFolds) {
   EXPECT_TRUE(press_row(b.header, 49));
   EXPECT_EQ(g.model.group_marked(b.group), 2u);
   // Just outside the band: folding, rebuilt at once, no gap after the group.
-  const size_t rows = g.rows.size();
+  const size_t rows = g.list.rows.size();
   EXPECT_TRUE(press_row(b.header, 50));
   EXPECT_EQ(g.collapsed[b.group], 1);
-  EXPECT_EQ(g.rows.size(), rows - 3);
+  EXPECT_EQ(g.list.rows.size(), rows - 3);
   EXPECT_TRUE(press_row(b.header, 21));
-  EXPECT_EQ(g.rows.size(), rows);
+  EXPECT_EQ(g.list.rows.size(), rows);
   // A right press on a header is taken and does nothing.
   EXPECT_TRUE(press_row(b.header, 30, 3));
   EXPECT_EQ(g.model.group_marked(b.group), 2u);
@@ -82,15 +85,15 @@ TEST_F(ListTest, WithTheListScrolledSidewaysFileBandsMoveAndHeaderBandsStay) {
   auto& g = dupesui::g_screen;
   s.dup_col_a = 900;  // wide enough to scroll sideways
   paint();
-  ASSERT_GT(g.hs.content, g.hs.view + 100);
-  g.hs.x = 100;
+  ASSERT_GT(g.list.hs.content, g.list.hs.view + 100);
+  g.list.hs.x = 100;
   const uint32_t item = found_of("c/big.bin");
   const size_t row = row_of(dupesui::row_file, item);
   // The keeper band now lies at -48..-24: a press at 52 toggles the mark.
   EXPECT_TRUE(press_row(row, 52));
   EXPECT_EQ(g.model.marked[item], 0);
   EXPECT_NE(g.model.keeper[big().group], item);
-  EXPECT_EQ(g.hs.x, 100);
+  EXPECT_EQ(g.list.hs.x, 100);
   // The header's check box band stays at 22..50.
   EXPECT_TRUE(press_row(big().header, 30));
   EXPECT_EQ(g.model.group_marked(big().group), 0u);
@@ -98,10 +101,28 @@ TEST_F(ListTest, WithTheListScrolledSidewaysFileBandsMoveAndHeaderBandsStay) {
 
 TEST_F(ListTest, PressesOnTheGapOrBelowTheRowsAreNotTaken) {
   const auto& g = dupesui::g_screen;
-  const dupesui::Row& last = g.rows[big().header + 3];
-  EXPECT_FALSE(dupesui::mouse_down(g.list.x + 100, g.list.y + last.y + last.h + 3, 1, 1));
-  EXPECT_FALSE(dupesui::mouse_down(g.list.x + 100, g.list.y + g.rows_h + 20, 1, 1));
-  EXPECT_FALSE(dupesui::mouse_down(g.list.x - 3, row_y(1), 1, 1));
+  const dupesui::Row& last = g.list.rows[big().header + 3];
+  live();
+  // The last member's bottom line is its own; 3 below it, in the gap, nothing is.
+  const float bottom = g.list.rect.y + last.y + last.h;
+  EXPECT_TRUE(dupesui::mouse_down(g.list.rect.x + 100, bottom - 1, 1, 1));
+  EXPECT_FALSE(dupesui::mouse_down(g.list.rect.x + 100, bottom + 3, 1, 1));
+  EXPECT_FALSE(dupesui::mouse_down(g.list.rect.x + 100, g.list.rect.y + g.list.rows_h + 20, 1, 1));
+  EXPECT_FALSE(dupesui::mouse_down(g.list.rect.x - 3, row_y(1), 1, 1));
+}
+
+TEST_F(ListTest, WhereARowWasDrawnNothingIsTakenOnceTheScanningPanelReplacesTheList) {
+  const auto& g = dupesui::g_screen;
+  const uint32_t item = found_of("a/note.txt");
+  const size_t row = row_of(dupesui::row_file, item);
+  live();
+  const float x = g.list.rect.x + 200, y = row_y(row);
+  const uint8_t before = g.model.marked[item];
+  dupesui::start_search(false);
+  paint();
+  ASSERT_EQ(g.state, dupesui::st_scanning);
+  EXPECT_FALSE(dupesui::mouse_down(x, y, 1, 1));
+  EXPECT_EQ(g.model.marked[item], before);
 }
 
 TEST_F(ListTest, ADoubleClickTogglesOnceAndOpensTheFolderPercentEncoded) {
@@ -132,13 +153,13 @@ TEST_F(ListTest, TheRowMenuOpensTheFolderAsAFileAddressAndCopiesThePath) {
   EXPECT_EQ(fake_platform::clipboard, tree.at("x #1?/note.txt"));
   press_row(row, 200, 3);
   click("popup#0");  // keep this
-  EXPECT_EQ(dupesui::g_screen.model.keeper[dupesui::g_screen.rows[row].group], item);
+  EXPECT_EQ(dupesui::g_screen.model.keeper[dupesui::g_screen.list.rows[row].group], item);
 }
 
 TEST_F(ListTest, TheEmptyFolderMenuHasThreeEntriesAndOpensTheFolderItself) {
   click(ids::tab(1));
   const auto& g = dupesui::g_screen;
-  ASSERT_EQ(g.rows.size(), 2u);
+  ASSERT_EQ(g.list.rows.size(), 2u);
   EXPECT_TRUE(press_row(0, 200, 3));
   EXPECT_EQ(ui::core::popup_state().items.size(), 3u);
   click("popup#0");
@@ -153,16 +174,16 @@ TEST_F(ListTest, TheEmptyFolderMenuHasThreeEntriesAndOpensTheFolderItself) {
 
 TEST_F(ListTest, DraggingADividerStoresBothWidthsClampsAndADoubleClickClearsThem) {
   const auto& g = dupesui::g_screen;
-  const dupesui::Columns c = dupesui::columns(dupesui::tab_dupes);
-  const float dx = g.list.x + c.name_end - 9, hy = g.list.y - 12;
+  const ui::core::Columns c = dupesui::columns(dupesui::tab_dupes);
+  const float dx = g.list.rect.x + c.x[dupesui::col_folder] - 9, hy = g.list.rect.y - 12;
   EXPECT_EQ(dupesui::divider_at(dx, hy), 1);
   EXPECT_EQ(dupesui::divider_at(dx + 6, hy), 0);
-  EXPECT_EQ(dupesui::divider_at(g.list.x + c.modified - 9, hy), 2);
+  EXPECT_EQ(dupesui::divider_at(g.list.rect.x + c.x[dupesui::col_modified] - 9, hy), 2);
   EXPECT_TRUE(dupesui::mouse_down(dx, hy, 1, 1));
   EXPECT_TRUE(dupesui::over_divider(0, 0));
   EXPECT_TRUE(dupesui::mouse_move(dx + 40, hy));
-  EXPECT_FLOAT_EQ(s.dup_col_a, c.name_end - 18 - c.indent + 40);
-  EXPECT_FLOAT_EQ(s.dup_col_b, c.dir_w);
+  EXPECT_FLOAT_EQ(s.dup_col_a, c.w[dupesui::col_name] + 40);
+  EXPECT_FLOAT_EQ(s.dup_col_b, c.w[dupesui::col_folder]);
   dupesui::mouse_move(-5000, hy);
   EXPECT_FLOAT_EQ(s.dup_col_a, 60);
   dupesui::mouse_move(9000, hy);
@@ -170,11 +191,11 @@ TEST_F(ListTest, DraggingADividerStoresBothWidthsClampsAndADoubleClickClearsThem
   dupesui::mouse_up();
   EXPECT_FALSE(dupesui::mouse_move(dx, hy));
   paint();
-  const dupesui::Columns now = dupesui::columns(dupesui::tab_dupes);
-  EXPECT_TRUE(dupesui::mouse_down(g.list.x + now.name_end - 9, hy, 1, 2));
+  const ui::core::Columns now = dupesui::columns(dupesui::tab_dupes);
+  EXPECT_TRUE(dupesui::mouse_down(g.list.rect.x + now.x[dupesui::col_folder] - 9, hy, 1, 2));
   EXPECT_EQ(s.dup_col_a, 0);
   EXPECT_EQ(s.dup_col_b, 0);
-  EXPECT_EQ(g.drag, 0);
+  EXPECT_EQ(g.list.drag, 0);
 }
 
 TEST_F(ListTest, AutomaticNameWidthsAreClampedIntoTheNameEnd) {
@@ -186,32 +207,32 @@ TEST_F(ListTest, AutomaticNameWidthsAreClampedIntoTheNameEnd) {
   } cases[] = {{50, 0, 180}, {50, 1, 166}, {5000, 0, 1000}, {5000, 2, 986}};
   for (const Case& c : cases) {
     g.wname = c.wname;
-    EXPECT_FLOAT_EQ(dupesui::columns(c.tab).name_end, c.end) << c.wname << " tab " << c.tab;
+    EXPECT_FLOAT_EQ(dupesui::columns(c.tab).x[dupesui::col_folder], c.end) << c.wname << " tab " << c.tab;
   }
 }
 
 TEST_F(ListTest, WheelAndKeysMoveTheScrollTarget) {
   auto& g = dupesui::g_screen;
-  const float x = g.list.x + 50, y = g.list.y + 50;
-  EXPECT_FALSE(dupesui::wheel(g.list.x - 10, y, 0, -1));
+  const float x = g.list.rect.x + 50, y = g.list.rect.y + 50;
+  EXPECT_FALSE(dupesui::wheel(g.list.rect.x - 10, y, 0, -1));
   EXPECT_TRUE(dupesui::wheel(x, y, 0, -1));
-  EXPECT_FLOAT_EQ(g.scroll.target, 90);
+  EXPECT_FLOAT_EQ(g.list.scroll.target, 90);
   s.dup_col_a = 900;
   paint();
   EXPECT_TRUE(dupesui::wheel(x, y, 1, -1));  // sideways only
-  EXPECT_FLOAT_EQ(g.hs.x, 60);
-  EXPECT_FLOAT_EQ(g.scroll.target, 90);
+  EXPECT_FLOAT_EQ(g.list.hs.x, 60);
+  EXPECT_FLOAT_EQ(g.list.scroll.target, 90);
   struct Case {
     int key, mods;
     bool handled;
     float target;
   } cases[] = {{ui::key_down, 0, true, 150},    {ui::key_up, 0, true, 90},
                {ui::key_home, ui::mod_shift, false, 90}, {ui::key_home, 0, true, 0},
-               {ui::key_end, 0, true, g.rows_h}, {ui::key_page_up, 0, true, g.rows_h - 0.9f * g.list.h},
-               {'a', 0, false, g.rows_h - 0.9f * g.list.h}};
+               {ui::key_end, 0, true, g.list.rows_h}, {ui::key_page_up, 0, true, g.list.rows_h - 0.9f * g.list.rect.h},
+               {'a', 0, false, g.list.rows_h - 0.9f * g.list.rect.h}};
   for (const Case& c : cases) {
     EXPECT_EQ(dupesui::key(c.key, c.mods), c.handled) << c.key;
-    EXPECT_FLOAT_EQ(g.scroll.target, c.target) << c.key;
+    EXPECT_FLOAT_EQ(g.list.scroll.target, c.target) << c.key;
   }
 }
 
@@ -220,12 +241,12 @@ TEST_F(ListTest, LiveRowsAreTilesKeyedByResultIndexAndFlagsNeverByHoverOrScroll)
   ui::LiveView v = live();
   ASSERT_EQ(v.clipped.size(), 1u);
   const auto& tiles = v.clipped[0].tiles;
-  ASSERT_EQ(tiles.size(), g.rows.size());
+  ASSERT_EQ(tiles.size(), g.list.rows.size());
   const std::string res = std::to_string(g.res_id);
   EXPECT_EQ(tiles[0].key.rfind("g|" + res + "|", 0), 0u) << tiles[0].key;
   EXPECT_EQ(tiles[1].key.rfind("f|" + res + "|", 0), 0u) << tiles[1].key;
   // Hovering changes a fill, never a key.
-  ui::core::ctx.mx = g.list.x + 100;
+  ui::core::ctx.mx = g.list.rect.x + 100;
   ui::core::ctx.my = row_y(1);
   ui::LiveView hovered = live();
   for (size_t i = 0; i < tiles.size(); ++i) EXPECT_EQ(hovered.clipped[0].tiles[i].key, tiles[i].key);
@@ -289,14 +310,14 @@ namespace {
 // blends them; the pixel read near the right end of row i, clear of text.
 uint32_t row_fill_px(DupesTest& t, size_t i, bool hovered) {
   auto& g = dupesui::g_screen;
-  ui::core::ctx.mx = hovered ? g.list.x + 40 : -100;
+  ui::core::ctx.mx = hovered ? g.list.rect.x + 40 : -100;
   ui::core::ctx.my = hovered ? t.row_y(i) : -100;
   const ui::LiveView v = t.live();
   t.p.base([&] {
     dupesui::draw_base(kArea);
     for (const ui::Fill& f : v.clipped[0].under) gfx::fill_rect(f.rect, f.color);
   });
-  return t.p.px(g.list.x + g.list.w - 40, t.row_y(i));
+  return t.p.px(g.list.rect.x + g.list.rect.w - 40, t.row_y(i));
 }
 
 int channel_gap(uint32_t a, uint32_t b) {
@@ -328,16 +349,16 @@ TEST_F(ListTest, AHoveredRowIsFilledWithTheHoverColourInBothThemes) {
     click(ids::tab(0));
     const uint32_t hover = theme::colors()[23];
     EXPECT_EQ(row_fill_px(*this, 0, true), hover | 0xff000000u);
-    for (size_t row = 1; row < g.rows.size() && g.rows[row].kind == dupesui::row_file; ++row) {
+    for (size_t row = 1; row < g.list.rows.size() && g.list.rows[row].kind == dupesui::row_file; ++row) {
       SCOPED_TRACE(row);
-      const uint32_t it = g.rows[row].item;
-      const bool keeper = g.model.keeper[g.rows[row].group] == it;
+      const uint32_t it = g.list.rows[row].item;
+      const bool keeper = g.model.keeper[g.list.rows[row].group] == it;
       ASSERT_TRUE(keeper || g.model.marked[it]);
       const uint32_t tint = keeper ? alpha(ui::core::keep_color(), dark ? 0.10f : 0.08f)
                                    : alpha(ui::core::mark_color(), dark ? 0.08f : 0.06f);
       // The bare list under the row: the base alone.
       p.base([] { dupesui::draw_base(kArea); });
-      const uint32_t bare = p.px(g.list.x + g.list.w - 40, row_y(row));
+      const uint32_t bare = p.px(g.list.rect.x + g.list.rect.w - 40, row_y(row));
       EXPECT_LE(channel_gap(row_fill_px(*this, row, false), over(bare, tint)), 2);
       EXPECT_LE(channel_gap(row_fill_px(*this, row, true), over(bare, theme::mix(tint, hover, 0.8f))), 2);
     }

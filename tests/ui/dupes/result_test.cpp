@@ -27,8 +27,8 @@ TEST_F(DupesTest, ASearchLogsItsStartAndEndAndShowsGroupsKeepersAndMarks) {
   EXPECT_EQ(g.model.marked[found_of("a/note.txt")], 1);
   EXPECT_EQ(g.model.marked_count, 3u);
   // Header, members and a 6 gap per unfolded group.
-  EXPECT_EQ(g.rows.size(), 2u + 5u);
-  EXPECT_FLOAT_EQ(g.rows_h, 2 * 38 + 5 * 30 + 2 * 6);
+  EXPECT_EQ(g.list.rows.size(), 2u + 5u);
+  EXPECT_FLOAT_EQ(g.list.rows_h, 2 * 38 + 5 * 30 + 2 * 6);
   EXPECT_EQ(g.max_wasted, 8000u);
   EXPECT_EQ(dupesui::status_text().rfind("6 files in 9 folders", 0), 0u) << dupesui::status_text();
 }
@@ -87,25 +87,25 @@ TEST_F(DupesTest, MarkButtonsAndFoldAllChangeEveryGroup) {
   click(ids::kInvert);
   EXPECT_EQ(g.model.marked_count, 0u);
   click(ids::kFold);
-  EXPECT_EQ(g.rows.size(), 2u);
-  EXPECT_FLOAT_EQ(g.rows_h, 2 * 38);
+  EXPECT_EQ(g.list.rows.size(), 2u);
+  EXPECT_FLOAT_EQ(g.list.rows_h, 2 * 38);
   click(ids::kFold);
-  EXPECT_EQ(g.rows.size(), 7u);
+  EXPECT_EQ(g.list.rows.size(), 7u);
 }
 
 TEST_F(DupesTest, TheResultSearchShowsWholeGroupsAndResetsTheScroll) {
   make_tree();
   search();
   auto& g = dupesui::g_screen;
-  g.scroll = {40, 40};
+  g.list.scroll = {40, 40};
   ui::core::focus_field(ids::kSearch);
   ui::core::field_text("copy");
   paint();
-  EXPECT_EQ(g.rows.size(), 4u);  // the three-copy group, whole
-  EXPECT_EQ(g.scroll.pos, 0);
+  EXPECT_EQ(g.list.rows.size(), 4u);  // the three-copy group, whole
+  EXPECT_EQ(g.list.scroll.pos, 0);
   ui::core::field_text("zzz");
   paint();
-  EXPECT_TRUE(g.rows.empty());
+  EXPECT_TRUE(g.list.rows.empty());
 }
 
 // A search that did not run to its end proves nothing by finding nothing.
@@ -183,7 +183,7 @@ TEST_F(DupesTest, AFilterTestListsMatchesWithoutSummaryAndKeepsTheDuplicateResul
   EXPECT_EQ(g.model.result, dup);
   EXPECT_TRUE(logged("Filter testen gestartet, 1 Suchorte"));
   // No summary panel: the content panel starts at the area's top.
-  EXPECT_FLOAT_EQ(g.list.y, kArea.y + 110);
+  EXPECT_FLOAT_EQ(g.list.rect.y, kArea.y + 110);
   EXPECT_TRUE(p.has(ids::tab(2)));
   EXPECT_FALSE(p.has(ids::kGo));
   // With a limit set, the filter test keeps it.
@@ -199,7 +199,7 @@ TEST_F(DupesTest, AFilterTestWithoutALimitStopsAtAThousandHitsAndSaysSo) {
   ASSERT_NE(g.hits, nullptr);
   EXPECT_EQ(g.hits->found.size(), 1000u);
   EXPECT_TRUE(g.hits->limit_hit);
-  EXPECT_EQ(g.rows.size(), 1000u);
+  EXPECT_EQ(g.list.rows.size(), 1000u);
   EXPECT_EQ(g.model.result, nullptr);
   EXPECT_FALSE(p.has(ids::tab(0)));
 }

@@ -9,9 +9,10 @@
 #include "i18n/theme.h"
 #include "search/criteria.h"
 #include "store/settings_record.h"
-#include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
+#include "ui/core/list_columns.h"
+#include "ui/core/list_search.h"
 #include "ui/core/number_date.h"
 #include "ui/core/tab_strip.h"
 #include "ui/core/text_format.h"
@@ -100,7 +101,7 @@ void draw_empty_result(const gfx::Rect& area, const scan::Result& res) {
 void list_to_top() {
   Screen& g = g_screen;
   g.rows_dirty = true;
-  g.scroll = {0, 0};
+  g.list.scroll = {0, 0};
 }
 
 // Returns the x after the last tab.
@@ -128,16 +129,9 @@ float draw_tabs(const gfx::Rect& row) {
                    TabLook::underline);
 }
 
-void draw_search_field(const gfx::Rect& row, float x) {
-  const float room = row.x + row.w - x - 10;
-  if (room <= 120) return;
-  const float w = room >= 240 ? 240 : room;
-  const gfx::Rect r{row.x + row.w - w, row.y + 2, w, 30};
-  text_field(r, ids::kSearch, &g_screen.search_text, T("res.search_ph"), list_to_top, false, 12, false);
-  icon(Icon::search, r.x - 22, r.y + 7, 16, theme::palette().text_dim);
+void draw_tabs_toolbar(const gfx::Rect& row) {
+  list_search_field(row, draw_tabs(row), ids::kSearch, &g_screen.search_text, list_to_top);
 }
-
-void draw_tabs_toolbar(const gfx::Rect& row) { draw_search_field(row, draw_tabs(row)); }
 
 void toolbar_button(float& x, const gfx::Rect& row, const char* key, std::function<void()> fn) {
   const std::string text = T(key);
@@ -192,26 +186,12 @@ void draw_toolbar2(const gfx::Rect& row) {
   }
 }
 
-void draw_column_header(const gfx::Rect& p, float t) {
+void draw_list_header(const gfx::Rect& p, float t) {
   const Screen& g = g_screen;
-  const theme::Palette& pal = theme::palette();
-  const gfx::Rect& list = g.list;
-  const Columns c = columns(g.tab);
-  const float base = list.x - g.hs.x;
-  gfx::push_clip({list.x, t - 20, list.w, 20});
-  const float y = t - 19;
-  label({base + c.indent, y, c.name_end - c.indent, 18}, T("crit.field.name"), 10.5f, pal.text_dim, gfx::left, true);
-  label({base + c.name_end, y, c.modified - c.name_end, 18}, T("ren.col_folder"), 10.5f, pal.text_dim, gfx::left, true);
-  label({base + c.modified, y, 128, 18}, T("crit.field.modified"), 10.5f, pal.text_dim, gfx::left, true);
-  if (g.tab != tab_empty) label({base + c.modified + 128, y, 84, 18}, T("crit.field.size"), 10.5f, pal.text_dim, gfx::right, true);
-  const float xs[2] = {base + c.name_end - 9, base + c.modified - 9};
-  for (int d = 0; d < 2; ++d) {
-    const bool hot = g.drag == d + 1 || (std::abs(ctx.mx - xs[d]) < 5 && ctx.my >= t - 22 && ctx.my <= t);
-    const uint32_t colour = hot ? pal.accent : theme::with_alpha(pal.text_dim, 0.45f);
-    gfx::fill_round_rect({xs[d] - 1.5f, y, 3, 18}, 1.5f, colour);
-  }
-  gfx::pop_clip();
-  gfx::line(p.x + 10, t, p.x + p.w - 10, t, pal.border, 1);
+  const std::vector<std::string> titles = {T("crit.field.name"), T("ren.col_folder"), T("crit.field.modified"),
+                                           g.tab == tab_empty ? "" : T("crit.field.size")};
+  draw_column_header(g.list, columns(g.tab), titles);
+  gfx::line(p.x + 10, t, p.x + p.w - 10, t, theme::palette().border, 1);
 }
 
 const char* empty_list_key() {
@@ -229,13 +209,13 @@ void draw_base(const gfx::Rect& area) {
   g.area = area;
   if (g.state == st_scanning) {
     draw_scanning(area);
-    g.list = {};
+    g.list.rect = {};
     return;
   }
   const scan::Result* dup = g.model.result.get();
   if (g.state == st_intro || (!dup && !g.hits)) {
     draw_intro(area);
-    g.list = {};
+    g.list.rect = {};
     return;
   }
   float c0 = area.y;
@@ -251,14 +231,16 @@ void draw_base(const gfx::Rect& area) {
   draw_tabs_toolbar({p.x + 10, p.y + 10, p.w - 20, 34});
   draw_toolbar2({p.x + 14, p.y + 52, p.w - 28, 30});
   const float t = p.y + 108;
-  g.list = {p.x + 6, p.y + 110, p.w - 12, p.h - 116};
+  List& l = g.list;
+  l.rect = {p.x + 6, p.y + 110, p.w - 12, p.h - 116};
+  l.head = {l.rect.x, t - 20, l.rect.w, 20};
   if (g.rows_dirty) rebuild_rows();
-  g.hs.view = g.list.w - 8;
-  g.hs.content = columns(g.tab).content;
-  g.hs.clamp();
-  draw_column_header(p, t);
-  if (g.rows.empty())
-    label({g.list.x, g.list.y + 30, g.list.w, 24}, T(empty_list_key()), 14, theme::palette().text_dim, gfx::center, false);
+  l.hs.view = l.rect.w - kListBarW;
+  l.hs.content = columns(g.tab).content;
+  l.hs.clamp();
+  draw_list_header(p, t);
+  if (l.rows.empty())
+    label({l.rect.x, l.rect.y + 30, l.rect.w, 24}, T(empty_list_key()), 14, theme::palette().text_dim, gfx::center, false);
   draw_action_bar({area.x, area.y + area.h - a, area.w, a});
 }
 

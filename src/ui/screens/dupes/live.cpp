@@ -16,9 +16,7 @@
 #include "ui/core/widgets.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/painters.h"
-#include "ui/screens/dupes/rows.h"
 #include "ui/screens/dupes/state.h"
-#include "ui/screens/dupes/tile_keys.h"
 
 namespace ui::core::dupesui {
 
@@ -63,89 +61,6 @@ void live_scanning(ui::LiveView& view) {
   view.tiles.push_back({"curpath|" + path, {cx - w / 2, y + 62, w, 22}, [path, colour](float tw, float th) {
                           label_el({0, 0, tw, th}, path, 10.5f, colour, gfx::at_start, gfx::center, false);
                         }});
-}
-
-// Check state of a group header: 0 none marked, 1 all but the keeper, 2 mixed.
-int group_state(uint32_t g) {
-  const dupes::Model& m = g_screen.model;
-  const uint64_t marked = m.group_marked(g);
-  if (marked == 0) return 0;
-  return marked + 1 == m.result->groups[g].members.size() ? 1 : 2;
-}
-
-void live_rows(ui::LiveView& view) {
-  Screen& g = g_screen;
-  if (g.list.w <= 0 || g.rows.empty()) return;
-  const theme::Palette& pal = theme::palette();
-  const bool dark = theme::dark();
-  const gfx::Rect& list = g.list;
-  ui::Clipped clip;
-  clip.clip = list;
-  g.scroll.clamp(g.rows_h + 8, list.h);
-  const float pos = g.scroll.pos;
-  const int first = std::max(0, first_row_at(pos));
-  const int hover = overlay_active() ? -1 : row_at(ctx.mx, ctx.my);
-  const TileKeys keys = tile_keys();
-  const float wide = std::max(g.hs.content, list.w - 8);
-  const std::shared_ptr<scan::Result> dup = g.model.result;
-  const std::shared_ptr<scan::Result> hits = g.hits;
-  for (size_t i = static_cast<size_t>(first); i < g.rows.size(); ++i) {
-    const Row& row = g.rows[i];
-    if (row.y - pos >= list.h) break;
-    const float sy = list.y + row.y - pos;
-    const bool hovered_row = static_cast<int>(i) == hover;
-    const gfx::Rect band{list.x, sy, list.w - 8, row.h};
-    const gfx::Rect wide_r{list.x - g.hs.x, sy, wide, row.h};
-    switch (row.kind) {
-      case row_header: {
-        const uint32_t gi = row.group;
-        const int state = group_state(gi);
-        const bool folded = g.collapsed[gi] != 0;
-        clip.under.push_back({{list.x, sy + 2, list.w - 8, row.h - 4},
-                              hovered_row ? pal.control_hover : theme::with_alpha(pal.control, 0.75f)});
-        clip.tiles.push_back({keys.group(gi, state, folded, g.model.keeper[gi]), band,
-                              [dup, gi, state, folded](float w, float h) {
-                                paint_group(dup->groups[gi], gi, state, folded, w, h);
-                              }});
-        break;
-      }
-      case row_file: {
-        const uint32_t it = row.item;
-        const bool keeper = g.model.keeper[row.group] == it;
-        const bool marked = g.model.marked[it] != 0;
-        uint32_t fill = 0;
-        if (keeper) fill = theme::with_alpha(keep_color(), dark ? 0.10f : 0.08f);
-        else if (marked) fill = theme::with_alpha(mark_color(), dark ? 0.08f : 0.06f);
-        if (hovered_row) fill = theme::mix(fill, pal.control_hover, 0.8f);
-        if (fill != 0) clip.under.push_back({band, fill});
-        clip.tiles.push_back({keys.file(it, keeper, marked), wide_r,
-                              [dup, it, keeper, marked](float, float h) { paint_file(dup->found[it], keeper, marked, h); }});
-        break;
-      }
-      case row_empty: {
-        const uint32_t it = row.item;
-        const bool marked = g.model.empty_marked[it] != 0;
-        if (hovered_row) clip.under.push_back({band, pal.control_hover});
-        else if (marked) clip.under.push_back({band, theme::with_alpha(mark_color(), 0.06f)});
-        clip.tiles.push_back({keys.empty(it, marked), wide_r,
-                              [dup, it, marked](float, float h) { paint_plain(dup->empty_dirs[it], true, marked, h); }});
-        break;
-      }
-      default: {
-        const uint32_t it = row.item;
-        if (hovered_row) clip.under.push_back({band, pal.control_hover});
-        clip.tiles.push_back(
-            {keys.match(it), wide_r, [hits, it](float, float h) { paint_plain(hits->found[it], false, false, h); }});
-        break;
-      }
-    }
-  }
-  scrollbar(list, g.rows_h + 8, pos, &clip.over, [](float v) {
-    g_screen.scroll.pos = g_screen.scroll.target = v;
-    ctx.dirty = true;
-  });
-  g.hs.bar(list, &clip.over);
-  view.clipped.push_back(std::move(clip));
 }
 
 }  // namespace

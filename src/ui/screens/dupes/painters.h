@@ -1,12 +1,19 @@
-// The three row painters of the result list; each paints one row into a
-// tile at (0, 0) with the gfx primitives. UI thread only.
+// The result list's rows in the live view: the visible window as cached
+// tiles with their fills, the clickable parts of each drawn row, and the
+// three painters that paint one row into its tile at (0, 0) with the gfx
+// primitives. UI thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "search/scan.h"
+#include "ui/core/live_view.h"
 
 namespace ui::core::dupesui {
+
+// Adds the visible rows and both scrollbars; nothing without a list on
+// screen or without rows.
+void live_rows(ui::LiveView& view);
 
 // state: 0 no member marked, 1 all but the keeper, 2 mixed.
 void paint_group(const scan::Group& group, uint32_t g, int state, bool folded, float w, float h);

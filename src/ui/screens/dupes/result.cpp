@@ -52,7 +52,7 @@ namespace {
 void list_to_top() {
   Screen& g = g_screen;
   g.rows_dirty = true;
-  g.scroll = {0, 0};
+  g.list.scroll = {0, 0};
   g.search_text.clear();
   ctx.dirty = true;
 }
@@ -67,7 +67,7 @@ Outcome outcome_of(const scan::Result& res, int32_t phase) {
 
 bool frame(double dt) {
   Screen& g = g_screen;
-  const bool easing = g.scroll.step(dt);
+  const bool easing = g.list.scroll.step(dt);
   if (g.state != st_scanning) return easing;
   const int32_t last_phase = g.prog.phase;
   g.prog = scan::progress();

@@ -1,5 +1,5 @@
-// The rows of the current tab, their positions, the result search, the
-// automatic column widths and the column geometry.
+// The rows of the current tab, the result search, the automatic column
+// widths and the column geometry.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,6 +8,8 @@
 #include "search/pattern.h"
 #include "store/settings_record.h"
 #include "ui/core/hit.h"
+#include "ui/core/list.h"
+#include "ui/core/list_columns.h"
 #include "ui/core/text_format.h"
 #include "ui/screens/dupes/layout.h"
 #include "ui/screens/dupes/rows.h"
@@ -20,34 +22,17 @@ namespace {
 // Rows measured for the automatic widths; later ones do not widen them.
 constexpr size_t kMeasuredRows = 4000;
 
-float p95_width(std::vector<float>& sample) {
-  if (sample.empty()) return 80;
-  const size_t i = std::min(sample.size() * 95 / 100, sample.size() - 1);
-  std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(i), sample.end());
-  return std::max(80.0f, 4 + sample[i]);
-}
-
-const scan::Found* entry_of(const Row& row) {
-  const Screen& g = g_screen;
-  switch (row.kind) {
-    case row_file: return &g.model.result->found[row.item];
-    case row_empty: return &g.model.result->empty_dirs[row.item];
-    case row_match: return &g.hits->found[row.item];
-    default: return nullptr;
-  }
-}
-
 void measure_widths() {
   Screen& g = g_screen;
-  g.hs.x = 0;
-  if (g.rows.empty()) {
+  g.list.hs.x = 0;
+  if (g.list.rows.empty()) {
     g.wname = g.wdir = 80;
     return;
   }
   std::vector<float> names, dirs;
   std::string last_parent;
   size_t measured = 0;
-  for (const Row& row : g.rows) {
+  for (const Row& row : g.list.rows) {
     if (row.kind == row_header) continue;
     if (measured++ == kMeasuredRows) break;
     const scan::Found* e = entry_of(row);
@@ -58,11 +43,21 @@ void measure_widths() {
       last_parent = std::move(parent);
     }
   }
-  g.wname = p95_width(names);
-  g.wdir = p95_width(dirs);
+  g.wname = auto_width(names);
+  g.wdir = auto_width(dirs);
 }
 
 }  // namespace
+
+const scan::Found* entry_of(const Row& row) {
+  const Screen& g = g_screen;
+  switch (row.kind) {
+    case row_file: return &g.model.result->found[row.item];
+    case row_empty: return &g.model.result->empty_dirs[row.item];
+    case row_match: return &g.hits->found[row.item];
+    default: return nullptr;
+  }
+}
 
 bool matches_search(const std::string& path) {
   const std::string& q = g_screen.search_text;
@@ -80,8 +75,8 @@ std::string rel_dir(const std::string& folder) {
 
 void rebuild_rows() {
   Screen& g = g_screen;
-  g.rows.clear();
-  float y = 0;
+  List& l = g.list;
+  clear_rows(l);
   const scan::Result* dup = g.model.result.get();
   if (g.tab == tab_dupes && dup) {
     g.collapsed.resize(dup->groups.size(), 0);
@@ -91,59 +86,30 @@ void rebuild_rows() {
           std::none_of(grp.members.begin(), grp.members.end(),
                        [&](uint32_t m) { return matches_search(dup->found[m].path); }))
         continue;
-      g.rows.push_back({row_header, i, 0, y, kHeaderH});
-      y += kHeaderH;
+      add_row(l, row_header, i, 0, kHeaderH);
       if (g.collapsed[i]) continue;
-      for (uint32_t m : grp.members) {
-        g.rows.push_back({row_file, i, m, y, kFileH});
-        y += kFileH;
-      }
-      y += kGroupGap;
+      for (uint32_t m : grp.members) add_row(l, row_file, i, m, kFileH);
+      add_gap(l, kGroupGap);
     }
   } else if (g.tab == tab_empty && dup) {
-    for (uint32_t i = 0; i < dup->empty_dirs.size(); ++i) {
-      if (!matches_search(dup->empty_dirs[i].path)) continue;
-      g.rows.push_back({row_empty, 0, i, y, kPlainH});
-      y += kPlainH;
-    }
+    for (uint32_t i = 0; i < dup->empty_dirs.size(); ++i)
+      if (matches_search(dup->empty_dirs[i].path)) add_row(l, row_empty, 0, i, kPlainH);
   } else if (g.tab == tab_hits && g.hits) {
-    for (uint32_t i = 0; i < g.hits->found.size(); ++i) {
-      if (!matches_search(g.hits->found[i].path)) continue;
-      g.rows.push_back({row_match, 0, i, y, kPlainH});
-      y += kPlainH;
-    }
+    for (uint32_t i = 0; i < g.hits->found.size(); ++i)
+      if (matches_search(g.hits->found[i].path)) add_row(l, row_match, 0, i, kPlainH);
   }
   g.rows_dirty = false;
-  g.rows_h = y;
   measure_widths();
 }
 
 Columns columns(int tab) {
   const Screen& g = g_screen;
-  Columns c;
-  c.indent = tab == tab_dupes ? 82 : 68;
-  c.name_end = S->dup_col_a > 0 ? c.indent + S->dup_col_a + 18 : c.indent + std::clamp(g.wname, 80.0f, 900.0f) + 18;
-  c.dir_w = S->dup_col_b > 0 ? S->dup_col_b : std::clamp(g.wdir, 80.0f, 2000.0f);
-  c.modified = c.name_end + c.dir_w + 18;
-  c.content = c.modified + 224;
-  return c;
-}
-
-int row_at(float x, float y) {
-  const Screen& g = g_screen;
-  if (!inside(g.list, x, y)) return -1;
-  const float ly = y - g.list.y + g.scroll.pos;
-  const int i = first_row_at(ly);
-  if (i < 0) return -1;
-  const Row& r = g.rows[static_cast<size_t>(i)];
-  return ly < r.y + r.h ? i : -1;
-}
-
-int first_row_at(float ly) {
-  const std::vector<Row>& rows = g_screen.rows;
-  auto it = std::upper_bound(rows.begin(), rows.end(), ly, [](float v, const Row& r) { return v < r.y; });
-  if (it == rows.begin()) return -1;
-  return static_cast<int>(it - rows.begin()) - 1;
+  return lay_out_columns(tab == tab_dupes ? 82 : 68,
+                         {{std::clamp(g.wname, 80.0f, 900.0f), &S->dup_col_a, 18, 9},
+                          {std::clamp(g.wdir, 80.0f, 2000.0f), &S->dup_col_b, 18, 9},
+                          {128},
+                          {84, nullptr, 0, 0, gfx::right}},
+                         12);
 }
 
 }  // namespace ui::core::dupesui

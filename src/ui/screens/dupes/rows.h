@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "search/scan.h"
+#include "ui/screens/dupes/state.h"
+
 namespace ui::core::dupesui {
 
 // True when the result search is empty or its folded text occurs in the
@@ -10,7 +13,8 @@ namespace ui::core::dupesui {
 bool matches_search(const std::string& path);
 // A folder as the list shows it: relative to the shown results' roots.
 std::string rel_dir(const std::string& folder);
-// The last row whose top is at or above list y ly; -1 when none.
-int first_row_at(float ly);
+// The entry a file, empty-folder or match row shows; null for a header. Valid
+// while the shown results are (rows never outlive them).
+const scan::Found* entry_of(const Row& row);
 
 }  // namespace ui::core::dupesui

@@ -10,8 +10,8 @@
 #include "gfx/gfx.h"
 #include "ops/dupes_model.h"
 #include "search/scan.h"
+#include "ui/core/list.h"
 #include "ui/core/ring.h"
-#include "ui/core/scroll.h"
 
 namespace ui::core::dupesui {
 
@@ -21,13 +21,9 @@ enum RowKind : int32_t { row_header = 0, row_file = 1, row_empty = 2, row_match 
 // How the search behind a shown result ended.
 enum class Outcome : int32_t { done = 0, cancelled = 1, failed = 2 };
 
-struct Row {
-  int32_t kind = row_header;
-  uint32_t group = 0;  // headers and files
-  uint32_t item = 0;   // files and matches: found index; empty folders: their index
-  float y = 0;         // top in list coordinates
-  float h = 0;
-};
+// A row's kind is a RowKind; group is set for headers and files; item is
+// the found index of files and matches and the index of an empty folder.
+using Row = ListRow;
 
 struct Screen {
   // search, progress and result
@@ -39,21 +35,16 @@ struct Screen {
   Outcome dup_outcome = Outcome::done;  // of model.result
   scan::Progress prog;
   float spin = 0;  // degrees
-  Scroll scroll;
   uint64_t max_wasted = 1;
   // identities of the shown results in tile keys; never reused in a run
   uint64_t res_id = 0, hits_id = 0, next_id = 0;
-  // the list
-  std::vector<Row> rows;
-  float rows_h = 0;
+  // the list: its rows, scrolls, rectangle and divider drag
+  List list;
   bool rows_dirty = true;
   std::vector<uint8_t> collapsed;  // per group, 1 folded
   std::string search_text;
-  float wname = 160, wdir = 200;
-  HScroll hs;
-  gfx::Rect list{};  // w 0: no list on screen
+  float wname = 160, wdir = 200;  // automatic widths of the name and folder columns
   gfx::Rect area{};
-  int drag = 0;  // divider being dragged: 0 none, 1, 2
   RingClock fx;  // spark clock of the scanning view
 };
 
@@ -66,8 +57,6 @@ const scan::Result* shown_result();
 uint64_t new_result_id();
 // Builds the rows of the current tab and the automatic widths.
 void rebuild_rows();
-// Index of the row under the point, or -1.
-int row_at(float x, float y);
 // Installs a duplicate result: model, folds, largest waste, tab.
 void install(std::shared_ptr<scan::Result> res, Outcome outcome);
 // Resets the whole screen to its start (tests only use it between cases).
