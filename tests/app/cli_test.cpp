@@ -387,8 +387,11 @@ TEST(CommandLine, QorbSlowMsSlowsTheWalkDown) {
 // exactly.
 TEST(CommandLine, ControlBytesInNamesAreMaskedOnATerminalOnly) {
   TempDir t;
-  const std::string evil = std::string("a\x1b]0;owned\x07") + "b\nc\x7f\x01" + "d-\xc3\xa9";
-  const std::string masked = "a?]0;owned?b?c??d-\xc3\xa9";
+  // C0 controls, DEL, C1 controls as UTF-8 (U+009B is CSI), invalid UTF-8
+  // and a lone lead byte, around letters that must stay.
+  const std::string evil = std::string("a\x1b]0;owned\x07") + "b\nc\x7f\x01" + "d-\xc3\xa9-\xc2\x9b" + "2J\xc2\x85" +
+                           "-\xff\xfe-\xc2";
+  const std::string masked = "a?]0;owned?b?c?" "?d-\xc3\xa9-?2J?-?" "?-?";
   write_file(t.at(evil), "same bytes");
   write_file(t.at("plain"), "same bytes");
   testing_support::make_dirs(t.at(evil + "-leer"));
@@ -414,5 +417,7 @@ TEST(CommandLine, ControlBytesInNamesAreMaskedOnATerminalOnly) {
       const auto b = static_cast<unsigned char>(ch);
       EXPECT_TRUE(b >= 0x20 ? b != 0x7f : b == '\n') << c.mode << " wrote byte " << int(b);
     }
+    for (const char* raw : {"\xc2\x9b", "\xc2\x85", "\xff", "\xfe"})
+      EXPECT_EQ(shown.find(raw), std::string::npos) << c.mode << " wrote " << raw;
   }
 }
