@@ -47,7 +47,9 @@ PY
   export SDL_RENDER_DRIVER=software QORB_PERF=1
 fi
 slow=
-[[ $case_name == scanning ]] && slow=400
+# The walk must outlast the steps up to the pause click (some 3 s) twenty
+# times over; Escape ends it early.
+[[ $case_name == scanning ]] && slow=7000
 if [[ $case_name == shots ]]; then
   rc=0
   for look in light dark ar; do
@@ -111,7 +113,7 @@ if [[ $case_name == scanning ]]; then
   # An item in progress is finished first, so a loaded machine may take a
   # moment before everything stands.
   click 106 611
-  for ((i = 0; i < 8; i++)); do
+  for ((i = 0; i < 20; i++)); do
     sleep 0.6
     shot paused1
     sleep 0.8

@@ -318,18 +318,20 @@ case $case_name in
     # Nested, so the walk (slowed per folder) cannot run the folders side by side.
     d=$tree
     for i in 1 2 3 4 5 6 7 8; do d=$d/d$i; mkdir -p "$d"; echo "same $i" >"$d/a.txt"; echo "same $i" >"$d/b.txt"; done
-    env ${preload:+LD_PRELOAD="$preload"} QORB_SLOW_MS=300 QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
+    # 9 folders at 1.2 s: the walk outlasts reading the title (some 0.5 s)
+    # twenty times over.
+    env ${preload:+LD_PRELOAD="$preload"} QORB_SLOW_MS=1200 QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
     pid=$!
     wait_log "Duplikatsuche gestartet, "
     # By class: xdotool's own name search cannot read a UTF-8 title.
     wid=$(xdotool search --sync --limit 1 --class pallmoor)
     want="Searching … — Pallmoor"
     seen=$(xdotool getwindowname "$wid")
-    for ((i = 0; i < 30; i++)); do [[ $seen == "$want" ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
+    for ((i = 0; i < 100; i++)); do [[ $seen == "$want" ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
     check "title while searching: $seen" [ "$seen" == "$want" ]
     logged "Suche fertig: " && fail "the search ended before the title was read (too fast)"
-    wait_log "Suche fertig: "
-    for ((i = 0; i < 30; i++)); do [[ $seen == Pallmoor ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
+    wait_log "Suche fertig: " 60
+    for ((i = 0; i < 100; i++)); do [[ $seen == Pallmoor ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
     check "title after the search: $seen" [ "$seen" == Pallmoor ]
     stop ctrl+q
     ;;
