@@ -82,6 +82,38 @@ span_of() {
     awk -F'[,:]' -v c="#$2" 'index($0, c) {if (first == "") first = $1; last = $1} END {if (first != "") print first, last}'
 }
 
+# Screenshot <name> again until the command after it, which reads that shot,
+# holds; false after 10 s. A fixed pause before looking would fail on a busy
+# machine that repaints late.
+until_shot() {
+  local name=$1 i
+  shift
+  for ((i = 0; i < 50; i++)); do
+    shot "$name"
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+pixel_is() { [[ "$(pixel "$1" "$2" "$3")" == "$4" ]]; }
+pixel_not() { [[ "$(pixel "$1" "$2" "$3")" != "$4" ]]; }
+# The status line of shot <name> reaches both bottom corners of a window of
+# $2 x $3 (default 1280 x 720).
+drawn_at() {
+  local w=${2:-1280} h=${3:-720} l
+  l=$(pixel "$1" 3 $((h - 4)))
+  [[ $l != 000000 ]] && pixel_is "$1" $((w - 4)) $((h - 4)) "$l"
+}
+# The accent bar of shot <name> is drawn, and not where it started at $2.
+accent_moved() { local a0; read -r a0 _ <<<"$(span_of "$1" 1F5FBF 15)"; [[ -n "${a0:-}" && $a0 != "$2" ]]; }
+# The wheel changed the panel's part of shot <name> against shot $2.
+panel_scrolled() {
+  local x y
+  read -r x y _ _ <<<"$(geometry)"
+  [[ $(compare -metric AE "$T/$2.png[360x480+$((x + 20))+$((y + 70))]" \
+    "$T/$1.png[360x480+$((x + 20))+$((y + 70))]" null: 2>&1) != 0* ]]
+}
+
 # The window's body is painted: its background shows around the panels (at
 # least 3 % of it) and black, where nothing was painted, covers less than
 # 1 % (text in the light theme is black too, but thin).
@@ -199,7 +231,7 @@ case $case_name in
         rtl) start QORB_LANG=ar QORB_THEME=light ;;
       esac
       at_1280
-      shot "header-$look"
+      until_shot "header-$look" drawn_at "header-$look"
       band=F7F7F7 accent=1F5FBF
       [[ $look == dark ]] && band=2B2B2B accent=5B9BEA
       check "$look: header band $(pixel "header-$look" 4 4)" [ "$(pixel "header-$look" 4 4)" == "$band" ]
@@ -216,9 +248,11 @@ case $case_name in
     start
     at_1280
     order=()
+    a0=none
     for step in start ctrl+Tab ctrl+shift+Tab ctrl+Tab ctrl+Tab; do
-      [[ $step != start ]] && xdotool key --window "$wid" "$step" && sleep 0.6
-      shot "keys-$step"
+      [[ $step != start ]] && xdotool key --window "$wid" "$step"
+      until_shot "keys-$step" accent_moved "keys-$step" "$a0"
+      a0=
       read -r a0 _ <<<"$(span_of "keys-$step" 1F5FBF 15)"
       [[ -n "${a0:-}" ]] || { fail "no accent bar after $step"; continue; }
       echo "$step: tab at $a0"
@@ -233,11 +267,10 @@ case $case_name in
     # beside the dialog goes.
     start QORB_OPEN=journal QORB_THEME=dark
     at_1280
-    shot keys-overlay
+    until_shot keys-overlay drawn_at keys-overlay
     shaded=$(pixel keys-overlay 100 400)
     xdotool key --window "$wid" Escape
-    sleep 0.6
-    shot keys-closed
+    until_shot keys-closed pixel_not keys-closed 100 400 "$shaded"
     check "no shade after Escape: $shaded then $(pixel keys-closed 100 400)" [ "$(pixel keys-closed 100 400)" != "$shaded" ]
     stop ctrl+q
     ;;
@@ -249,24 +282,27 @@ case $case_name in
     check "fixture files" [ -f "$tree/moved/c.txt" -a -f "$tree/moved/b.txt" -a ! -e "$tree/a.txt" ]
     start
     at_1280
+    until_shot history-start drawn_at history-start
+    closed=$(pixel history-start 100 400)
     click 1198 30   # History
-    shot history-open
-    check "history open: $(pixel history-open 100 400)" [ "$(pixel history-open 100 400)" != ECECEC ]
+    until_shot history-open pixel_not history-open 100 400 "$closed"
+    check "history open: $(pixel history-open 100 400)" [ "$(pixel history-open 100 400)" != "$closed" ]
     click 1012 175  # row 0 (the rename): Undo
     wait_log "Undo: 1 done"
     check "rename undone" [ -f "$tree/moved/a.txt" -a ! -e "$tree/moved/c.txt" ]
     xdotool key --window "$wid" Escape   # the report's message
-    sleep 0.4
+    until_shot history-message-closed pixel_is history-message-closed 100 400 "$closed"
     click 1198 30
-    shot history-undone
+    until_shot history-undone pixel_not history-undone 100 400 "$closed"
     click 1012 175  # row 0 reads "undone" now: nothing there
     click 1012 233  # row 1 (the move): Undo
     wait_log "Undo: 2 done"
     check "move undone" [ -f "$tree/a.txt" -a -f "$tree/b.txt" -a ! -e "$tree/moved/a.txt" ]
     check "one undo per batch" [ "$(grep -c 'Undo: ' "$log")" -eq 2 ]
     xdotool key --window "$wid" Escape
-    sleep 0.4
+    until_shot history-message-closed-2 pixel_is history-message-closed-2 100 400 "$closed"
     click 1198 30
+    until_shot history-again pixel_not history-again 100 400 "$closed"
     click 950 606   # Clear history
     shot history-cleared
     check "journal cleared: $("$fixture" --count)" [ "$("$fixture" --count)" == 0 ]
@@ -298,11 +334,10 @@ case $case_name in
     for look in light dark; do
       if [[ $look == dark ]]; then start QORB_SHOT=conds QORB_THEME=dark; else start QORB_SHOT=conds; fi
       at_1280
-      shot "conds-$look"
+      until_shot "conds-$look" drawn_at "conds-$look"
       # The cards lie below the fold: the wheel over the panel brings them up.
       xdotool mousemove --window "$wid" 200 400 click --repeat 6 --delay 40 5
-      sleep 0.6
-      shot "conds-$look-cards"
+      until_shot "conds-$look-cards" panel_scrolled "conds-$look-cards" "conds-$look"
       read -r x y _ _ <<<"$(geometry)"
       moved=$(compare -metric AE "$T/conds-$look.png[360x480+$((x + 20))+$((y + 70))]" \
         "$T/conds-$look-cards.png[360x480+$((x + 20))+$((y + 70))]" null: 2>&1)
@@ -342,7 +377,7 @@ case $case_name in
     start
     at_1280
     click 92 211    # Add folder
-    shot panel-root
+    until_shot panel-root pixel_is panel-root 52 212 1F5FBF
     click 92 247    # Add folder, moved down by the new row
     shot panel-root-again
     # The new row's folder icon, and no second one where the button went.
@@ -355,15 +390,14 @@ case $case_name in
     start QORB_SHOT=conds
     xdotool windowmove --sync "$wid" 0 0
     xdotool windowsize "$wid" 1280 1040
-    sleep 0.8
     xdotool windowfocus --sync "$wid"
-    shot panel-tall
+    until_shot panel-tall drawn_at panel-tall 1280 1040
     click 176 586   # the extension card's text
     xdotool key --window "$wid" ctrl+a
     xdotool type --window "$wid" '(a'
     sleep 0.3
     click 308 586   # .*: as a regular expression
-    shot panel-invalid
+    until_shot panel-invalid pixel_is panel-invalid 48 655 "$(pixel panel-tall 48 637)"
     # The red outline at the card's left edge, the cards below 18 lower.
     check "the size card moved down 18: $(pixel panel-tall 48 637) / $(pixel panel-invalid 48 655)" \
       [ "$(pixel panel-invalid 48 655)" == "$(pixel panel-tall 48 637)" ]
