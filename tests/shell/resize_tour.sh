@@ -48,17 +48,11 @@ done
 logged "Erstes Bild nach " || { fail "no first frame"; cat "$T/stderr" >&2; exit 1; }
 wid=$(xdotool search --sync --limit 1 --class pallmoor)
 
-geometry() { xdotool getwindowgeometry "$wid" | tr -d ' ' | sed -n 's/Position:\([0-9-]*\),\([0-9-]*\).*/\1 \2/p; s/Geometry:\(.*\)x\(.*\)/\1 \2/p' | tr '\n' ' '; }
-
 # The colours (RRGGBB) of screenshot <name> at window points "X,Y ...".
 pixels() {
   local name=$1 p out=""
   shift
-  read -r x y _ _ <<<"$(geometry)"
-  for p in "$@"; do
-    out+=$(convert "$T/$name.png" -crop "1x1+$((x + ${p%,*}))+$((y + ${p#*,}))" +repage -format '%[hex:p{0,0}]' info:- |
-      cut -c 1-6)" "
-  done
+  for p in "$@"; do out+="$(pixel "$name" "${p%,*}" "${p#*,}") "; done
   echo "$out"
 }
 

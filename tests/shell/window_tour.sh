@@ -50,8 +50,6 @@ click() {
   sleep 0.5
 }
 
-geometry() { xdotool getwindowgeometry "$wid" | tr -d ' ' | sed -n 's/Position:\([0-9-]*\),\([0-9-]*\).*/\1 \2/p; s/Geometry:\(.*\)x\(.*\)/\1 \2/p' | tr '\n' ' '; }
-
 # Screenshot of the screen as $T/<name>.png (kept in SHOT_DIR when set).
 shot() {
   import -window root "$T/$1.png"
@@ -68,12 +66,6 @@ window_colours() {
     sed -nE 's/^ *([0-9]+):.*#([0-9A-F]{6}).*/\1 \2/p'
 }
 
-# The colour (RRGGBB) of the last screenshot <name> at window point (X, Y).
-pixel() {
-  read -r x y _ _ <<<"$(geometry)"
-  convert "$T/$1.png" -crop "1x1+$((x + $2))+$((y + $3))" +repage -format '%[hex:p{0,0}]' info:- | cut -c 1-6
-}
-
 # The first and last x of pixels of colour RRGGBB in window row Y of the
 # last screenshot <name>; empty when there are none.
 span_of() {
@@ -82,21 +74,6 @@ span_of() {
     awk -F'[,:]' -v c="#$2" 'index($0, c) {if (first == "") first = $1; last = $1} END {if (first != "") print first, last}'
 }
 
-# Screenshot <name> again until the command after it, which reads that shot,
-# holds; false after 10 s. A fixed pause before looking would fail on a busy
-# machine that repaints late.
-until_shot() {
-  local name=$1 i
-  shift
-  for ((i = 0; i < 50; i++)); do
-    shot "$name"
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-pixel_is() { [[ "$(pixel "$1" "$2" "$3")" == "$4" ]]; }
-pixel_not() { [[ "$(pixel "$1" "$2" "$3")" != "$4" ]]; }
 # The status line of shot <name> reaches both bottom corners of a window of
 # $2 x $3 (default 1280 x 720).
 drawn_at() {
