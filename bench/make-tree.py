@@ -14,8 +14,9 @@ the tree takes about 2 GB.
 The answer goes beside the tree, as DIR/../<name>.manifest.json:
 {"files": entries made, "bytes": bytes written, "groups": [[paths relative
 to DIR], ...]}: every content held by two or more regular files, sorted.
-Hard links to a file are not listed (they share its inode), nor empty files
-(no finder counts them as copies) nor symbolic links (finders skip them).
+Hard links to a file are not listed (they share its inode), nor symbolic
+links (finders skip them), nor empty files: we leave them out, so fdupes,
+which lists them as one more group, is shown to differ by that group.
 """
 import argparse
 import hashlib
