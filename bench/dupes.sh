@@ -5,11 +5,10 @@
 # memory per file (peak less the peak over an empty folder). With --cold the
 # disk tree is also timed with only its own pages dropped from the cache.
 #
-# usage: bench/dupes.sh [--shared DIR] [--bin PROGRAM] [--files N] [--runs N]
+# usage: bench/dupes.sh [--bin PROGRAM] [--files N] [--runs N]
 #                       [--peers LIST] [--keep] [--cold] [--base PROGRAM]
-#   --shared  the shared folder whose bench/ holds make-tree.py and
-#             compare-peers.py (default: $PALLMOOR_SHARED, else ../shared
-#             beside the repository)
+# The trees come from bench/make-tree.py, the side-by-side runs from
+# bench/compare-peers.py; peers that are not installed are left out.
 #   --bin     program run as "PROGRAM --find TREE" (default: build/pallmoor,
 #             else build/bench/bench_dupes_run)
 #   --files   files per tree (default 20000, about 2 GB)
@@ -22,7 +21,6 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-shared=${PALLMOOR_SHARED:-$repo/../shared}
 bin=""
 files=20000
 runs=3
@@ -32,7 +30,6 @@ cold=0
 base=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --shared) shared=$2; shift 2 ;;
     --bin) bin=$2; shift 2 ;;
     --files) files=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
@@ -42,11 +39,6 @@ while [ $# -gt 0 ]; do
     --base) base=$2; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
-done
-# The scripts sit in its bench folder (or in the folder itself).
-[ -f "$shared/make-tree.py" ] || shared=$shared/bench
-for f in make-tree.py compare-peers.py; do
-  [ -f "$shared/$f" ] || { echo "missing $shared/$f (use --shared)" >&2; exit 2; }
 done
 if [ -z "$bin" ]; then
   if [ -x "$repo/build/pallmoor" ]; then bin=$repo/build/pallmoor; else bin=$repo/build/bench/bench_dupes_run; fi
@@ -75,11 +67,11 @@ for dir in "$tmpfs_dir" "$disk_dir"; do
   if [ ! -f "$dir/tree.manifest.json" ]; then
     rm -rf "$dir"
     mkdir -p "$dir"
-    python3 "$shared/make-tree.py" "$tree" --files "$files"
+    python3 "$repo/bench/make-tree.py" "$tree" --files "$files"
   fi
   echo
   echo "== $tree (rotational: $(rotational "$dir"))"
-  python3 "$shared/compare-peers.py" "$tree" --ours "$bin" --runs "$runs" --peers "$peers"
+  python3 "$repo/bench/compare-peers.py" "$tree" --ours "$bin" --runs "$runs" --peers "$peers"
   python3 "$repo/bench/peak-memory.py" "$tree" --ours "$bin" --peers "$peers"
   if [ $cold -eq 1 ] && [ "$dir" = "$disk_dir" ]; then
     cmds=(--cmd ours "$bin")

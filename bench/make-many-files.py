@@ -3,7 +3,7 @@
 
 usage: make-many-files.py DIR [--files N] [--seed S] [--max-size B]
 
-Shaped like the shared make-tree.py (folders of about 60 files, up to 7
+Shaped like bench/make-tree.py (folders of about 60 files, up to 7
 levels, 2-6 copies for a quarter of the contents, same-size variants, hard
 links, symbolic links, empty files and folders, the same names), but every
 file holds at most --max-size bytes (default 2048), so that a million files

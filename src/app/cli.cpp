@@ -81,6 +81,13 @@ std::string shown(const std::string& path, bool terminal) {
   return terminal ? con::terminal_safe(path) : path;
 }
 
+// The count of roots, folders and files that could not be read, or "" when
+// there were none; both modes word it alike.
+std::string unreadable_line(const scan::Result& r) {
+  if (r.unreadable == 0) return "";
+  return std::to_string(r.unreadable) + " nicht lesbar\n";
+}
+
 void print_list(const scan::Result& r) {
   const bool terminal = con::stdout_is_terminal();
   for (const auto& f : r.found)
@@ -107,7 +114,7 @@ void print_groups(const scan::Result& r) {
     con::printf("%zu leere Ordner:\n", r.empty_dirs.size());
     for (const auto& e : r.empty_dirs) con::printf("   %s/\n", shown(e.path, terminal).c_str());
   }
-  if (r.unreadable != 0) con::printf("%llu nicht lesbar\n", static_cast<unsigned long long>(r.unreadable));
+  con::print(unreadable_line(r));
 }
 
 }  // namespace
@@ -194,10 +201,14 @@ int cmd_find(const std::vector<std::string>& args, bool list_mode) {
     std::fprintf(stderr, "Suche abgebrochen: %s\n", failure.c_str());
     return 1;
   }
-  if (list_mode)
+  if (list_mode) {
     print_list(r);
-  else
+    // Standard output is the hit list that scripts read; what was left out
+    // goes beside it, so a missing root is not taken for an empty one.
+    std::fputs(unreadable_line(r).c_str(), stderr);
+  } else {
     print_groups(r);
+  }
   return 0;
 }
 

@@ -18,9 +18,10 @@ void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // True when standard output is a terminal, asked anew at every call.
 bool stdout_is_terminal();
 
-// name with every byte below 0x20 and 0x7f replaced by '?', so a file name
-// shown on a terminal cannot move the cursor, set the title or forge lines.
-// Every other byte, invalid UTF-8 included, stays as it is.
+// name with each control character (bytes below 0x20, 0x7f, and U+0080 to
+// U+009F as UTF-8) replaced by one '?' and each byte that is not part of
+// well-formed UTF-8 by one '?', so a file name shown on a terminal cannot
+// move the cursor, set the title or forge lines. All other text stays as is.
 std::string terminal_safe(const std::string& name);
 
 }  // namespace con

@@ -12,10 +12,12 @@
 #include <utime.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/cli.h"
+#include "support/root.h"
 #include "support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -108,6 +110,31 @@ std::string run_on_terminal(const std::vector<std::string>& args) {
   ::close(master);
   ::close(slave);
   return exited && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
+}
+
+// Builds folders of 250-byte names below base until the path is longer than
+// the system allows (4096 bytes); the walk cannot open the deepest one. Made
+// relative to a descriptor, as no single path may name it.
+void make_overlong(const std::string& base) {
+  testing_support::make_dirs(base);
+  const std::string name(250, 'x');
+  int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (size_t len = base.size(); len <= 4096 + 251; len += 251) {
+    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+  }
+  ::close(fd);
+}
+
+// The stderr of a --list run without its progress wipe.
+std::string after_wipe(const std::string& err) {
+  const std::string wipe = "\r" + std::string(80, ' ') + "\r";
+  const size_t at = err.rfind(wipe);
+  return at == std::string::npos ? "(no wipe) " + err : err.substr(at + wipe.size());
 }
 
 void set_mtime(const std::string& path, time_t t) {
@@ -265,6 +292,70 @@ TEST(CommandLine, UnreadableAndHardLinksAreCounted) {
   EXPECT_NE(r.out.find("1 nicht lesbar\n"), std::string::npos) << r.out;
 }
 
+// The list is what scripts read, so it stays as it is; what could not be
+// read is counted on standard error, where --find counts it in its summary.
+TEST(CommandLine, ListCountsWhatItCouldNotReadOnStandardError) {
+  TempDir t;
+  write_file(t.at("good/hit.txt"), "x");
+  make_overlong(t.at("deep"));
+  const std::string missing = t.at("missing");
+  struct Case {
+    std::vector<std::string> roots;
+    const char* err;  // after the wipe
+    const char* summary;
+  } cases[] = {
+      {{t.at("good")}, "", "1 Treffer, 1 Ordner, "},
+      {{missing}, "1 nicht lesbar\n", "0 Treffer, 0 Ordner, "},
+      {{t.at("deep")}, "1 nicht lesbar\n", "0 Treffer, "},
+      {{t.at("good"), missing, t.at("deep")}, "2 nicht lesbar\n", "1 Treffer, "},
+  };
+  for (const Case& c : cases) {
+    std::string args = "--list";
+    for (const std::string& root : c.roots) args += " " + q(root);
+    const Outcome r = run(args);
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_EQ(after_wipe(r.err), c.err) << args;
+    const std::string hits = c.roots[0] == missing || c.roots[0] == t.at("deep") ? "" : t.at("good/hit.txt") + "\n";
+    EXPECT_EQ(r.out.substr(0, hits.size() + std::strlen(c.summary)), hits + c.summary) << args;
+    EXPECT_EQ(r.out.find("lesbar"), std::string::npos) << args;
+  }
+  // --find says the same in its summary.
+  const Outcome found = run("--find " + q(t.at("good")) + " " + q(missing) + " " + q(t.at("deep")));
+  EXPECT_NE(found.out.find(" s\n2 nicht lesbar\n"), std::string::npos) << found.out;
+}
+
+// Root reads every folder whatever its bits, so there the program runs as
+// nobody for these.
+TEST(CommandLine, ListCountsFoldersItMayNotOpenOrSearch) {
+  TempDir t;
+  ::chmod(t.path().c_str(), 0755);
+  const std::string out_dir = t.at("out");
+  testing_support::make_dirs(out_dir);
+  ::chmod(out_dir.c_str(), 0777);
+  const bool as_nobody = testing_support::is_root();
+  if (as_nobody && testing_support::run_as_nobody(std::string("test -x ") + PALLMOOR_BIN) != 0)
+    GTEST_SKIP() << "the program is not runnable as nobody here";
+  struct Case {
+    const char* folder;
+    mode_t mode;
+  } cases[] = {{"unreadable", 0000}, {"unsearchable", 0644}};
+  for (const Case& c : cases) {
+    const std::string root = t.at(std::string("root-") + c.folder);
+    write_file(root + "/" + c.folder + "/inside.txt", "x");
+    write_file(root + "/seen.txt", "x");
+    ::chmod(root.c_str(), 0755);
+    ::chmod((root + "/" + c.folder).c_str(), c.mode);
+    // run_as_nobody quotes the command itself, so the paths go in bare.
+    const std::string command = std::string(PALLMOOR_BIN) + " --list " + root + " >" + out_dir + "/out 2>" + out_dir + "/err";
+    const int code = as_nobody ? testing_support::run_as_nobody(command) : run_capture(command, nullptr);
+    ::chmod((root + "/" + c.folder).c_str(), 0755);
+    EXPECT_EQ(code, 0) << c.folder;
+    const std::string head = root + "/seen.txt\n1 Treffer, 1 Ordner, ";
+    EXPECT_EQ(testing_support::read_file(out_dir + "/out").substr(0, head.size()), head) << c.folder;
+    EXPECT_EQ(after_wipe(testing_support::read_file(out_dir + "/err")), "1 nicht lesbar\n") << c.folder;
+  }
+}
+
 TEST(CommandLine, AClosedPipeStillLetsTheSelfTestRemoveItsFolder) {
   TempDir tmp;
   std::string out;
@@ -296,8 +387,11 @@ TEST(CommandLine, QorbSlowMsSlowsTheWalkDown) {
 // exactly.
 TEST(CommandLine, ControlBytesInNamesAreMaskedOnATerminalOnly) {
   TempDir t;
-  const std::string evil = std::string("a\x1b]0;owned\x07") + "b\nc\x7f\x01" + "d-\xc3\xa9";
-  const std::string masked = "a?]0;owned?b?c??d-\xc3\xa9";
+  // C0 controls, DEL, C1 controls as UTF-8 (U+009B is CSI), invalid UTF-8
+  // and a lone lead byte, around letters that must stay.
+  const std::string evil = std::string("a\x1b]0;owned\x07") + "b\nc\x7f\x01" + "d-\xc3\xa9-\xc2\x9b" + "2J\xc2\x85" +
+                           "-\xff\xfe-\xc2";
+  const std::string masked = "a?]0;owned?b?c?" "?d-\xc3\xa9-?2J?-?" "?-?";
   write_file(t.at(evil), "same bytes");
   write_file(t.at("plain"), "same bytes");
   testing_support::make_dirs(t.at(evil + "-leer"));
@@ -323,5 +417,7 @@ TEST(CommandLine, ControlBytesInNamesAreMaskedOnATerminalOnly) {
       const auto b = static_cast<unsigned char>(ch);
       EXPECT_TRUE(b >= 0x20 ? b != 0x7f : b == '\n') << c.mode << " wrote byte " << int(b);
     }
+    for (const char* raw : {"\xc2\x9b", "\xc2\x85", "\xff", "\xfe"})
+      EXPECT_EQ(shown.find(raw), std::string::npos) << c.mode << " wrote " << raw;
   }
 }

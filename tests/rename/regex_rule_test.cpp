@@ -132,7 +132,10 @@ TEST(RegexCallers, HostileExpressionsEndQuicklyInEveryCaller) {
     cases.push_back({"(a*)*b", a + "!b"});
     cases.push_back({"((a+)*)+y", a + "!y"});
   }
-  // Each caller on its own ends within 100 ms.
+  // Each caller on its own ends: without the budget these run for hours,
+  // with it each takes some 80 ms of CPU on a busy machine (the figures are
+  // bench/regexp_budget.cpp's).
+  constexpr double kEndsMs = 5000;
   const auto timed = [](auto&& call) {
     const double t0 = cpu_ms();
     call();
@@ -143,22 +146,22 @@ TEST(RegexCallers, HostileExpressionsEndQuicklyInEveryCaller) {
     const renamer::Rule rule = replace_rule(true, c.expr, "x", false, true);
     std::string key, renamed;
     int index = -1;
-    EXPECT_LT(timed([&] { renamed = renamer::apply({rule}, named(c.name), 0, 0, &key, &index); }), 100) << what;
+    EXPECT_LT(timed([&] { renamed = renamer::apply({rule}, named(c.name), 0, 0, &key, &index); }), kEndsMs) << what;
     EXPECT_EQ(renamed, c.name) << what;
     EXPECT_TRUE(key.empty() || key == "re.err.complex") << what << " " << key;
     EXPECT_EQ(index, key.empty() ? -1 : 0) << what;
     Spans spans = {{0, 1}};
-    EXPECT_LT(timed([&] { spans = renamer::match_spans(rule, named(c.name)); }), 100) << what;
+    EXPECT_LT(timed([&] { spans = renamer::match_spans(rule, named(c.name)); }), kEndsMs) << what;
     EXPECT_TRUE(spans.empty()) << what;
     bool hit = true;
-    EXPECT_LT(timed([&] { hit = condition_matches(c.expr, false, c.name, c.name); }), 100) << what;
+    EXPECT_LT(timed([&] { hit = condition_matches(c.expr, false, c.name, c.name); }), kEndsMs) << what;
     EXPECT_FALSE(hit) << what;
   }
 
   // A path condition over 4096 bytes, and a preview whose rule gives up.
   const std::string rel = "d/" + std::string(4094, 'a') + "!";
   bool hit = true;
-  EXPECT_LT(timed([&] { hit = condition_matches("/(a+)+$", false, "x", rel); }), 100);
+  EXPECT_LT(timed([&] { hit = condition_matches("/(a+)+$", false, "x", rel); }), kEndsMs);
   EXPECT_FALSE(hit);
 
   std::vector<renamer::Item> items = {named(std::string(40, 'a') + "!"), named("b")};
@@ -170,11 +173,12 @@ TEST(RegexCallers, HostileExpressionsEndQuicklyInEveryCaller) {
   EXPECT_EQ(items[0].status, renamer::rule_error);
   EXPECT_EQ(items[0].new_name, items[0].name);
 
-  // Thousands of names under a rule that gives up cost about one budget, not
-  // one each: the preview runs on every keystroke.
+  // Thousands of names under a rule that gives up cost about one budget (some
+  // 45 ms), not one each (2000 budgets, over a minute): the preview runs on
+  // every keystroke.
   std::vector<renamer::Item> many(2000, named(std::string(40, 'a') + "!"));
   EXPECT_LT(timed([&] { renamer::preview(many, {replace_rule(true, "(a+)+$", "", false, true)}, &key, &index); }),
-            300);
+            kEndsMs);
   for (const renamer::Item& it : many) EXPECT_EQ(it.status, renamer::rule_error);
 }
 

@@ -231,16 +231,19 @@ TEST(Job, APauseArrivingAsTheRunEndsDoesNotOutliveIt) {
 }
 
 TEST(Job, DestructorCancelsAndJoins) {
-  SLOWED_BY(200);
+  SLOWED_BY(50);
   ts::TempDir tmp;
-  for (int i = 0; i < 30; ++i) ts::make_dirs(tmp.at(numbered("d", i)));
-  auto t0 = Clock::now();
+  for (int i = 0; i < 120; ++i) ts::make_dirs(tmp.at(numbered("d", i)));
+  Clock::time_point t0;
   {
     scan::Job job;
     ASSERT_TRUE(job.start(dupes_in(tmp.path())));
     ASSERT_TRUE(wait_for(job, [](const scan::Progress& p) { return p.dirs >= 1; }));
+    t0 = Clock::now();
   }
-  EXPECT_LT(since(t0), 2.0);  // the whole walk would take 6 s
+  // Cancelled, the walk ends within one slowed folder (50 ms); left to run,
+  // it would take at least 6 s.
+  EXPECT_LT(since(t0), 2.0);
   EXPECT_EQ(scan::active_runs(), 0u);
 }
 

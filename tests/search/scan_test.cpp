@@ -95,13 +95,15 @@ TEST(SharedProgress, APausedRecordStopsItsClock) {
 }
 
 TEST(SharedProgress, CurrentPathIsTakenAtMostEvery40ms) {
+  // Timed from before the record is made: a path may be taken 40 ms after
+  // that, so a clock started later could count one 40 ms span too few.
+  const auto begin = std::chrono::steady_clock::now();
   scan::Shared s;
   s.set_current("too-early");  // less than 40 ms after the record was made
   EXPECT_EQ(scan::snapshot(s).current, "");
 
   int taken = 0;
   std::string last;
-  const auto begin = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i) {
     sleep_ms(10);
     std::string path = "p";

@@ -47,7 +47,9 @@ PY
   export SDL_RENDER_DRIVER=software QORB_PERF=1
 fi
 slow=
-[[ $case_name == scanning ]] && slow=400
+# The walk must outlast the steps up to the pause click (some 3 s) twenty
+# times over; Escape ends it early.
+[[ $case_name == scanning ]] && slow=7000
 if [[ $case_name == shots ]]; then
   rc=0
   for look in light dark ar; do
@@ -111,7 +113,7 @@ if [[ $case_name == scanning ]]; then
   # An item in progress is finished first, so a loaded machine may take a
   # moment before everything stands.
   click 106 611
-  for ((i = 0; i < 8; i++)); do
+  for ((i = 0; i < 20; i++)); do
     sleep 0.6
     shot paused1
     sleep 0.8
@@ -131,16 +133,25 @@ if [[ $case_name == scanning ]]; then
   exit "$failures"
 fi
 wait_log "Suche fertig: 2 Gruppen, 2 leere Ordner, 0 nicht lesbar, "
-sleep 0.8
-shot "${SHOT_NAME:-result}"
-[[ -n "${SHOT_NAME:-}" ]] && { kill "$pid"; wait "$pid"; pid=; exit "$failures"; }
+if [[ -n "${SHOT_NAME:-}" ]]; then
+  sleep 0.8
+  shot "$SHOT_NAME"
+  kill "$pid"; wait "$pid"; pid=
+  exit "$failures"
+fi
+# The marked box of the second row ("big copy.bin"): the result is drawn.
+until_shot result pixel_is result 464 360 CA5B2D || fail "no result drawn"
+# A dialog shades the status line.
+shaded() { pixel_not "$1" 300 716 F7F7F7; }
 if [[ $case_name == move ]]; then
   # Move, into the folder QORB_FOLDER answers, keeping the subfolders.
+  before=$(pixel result 690 655)
   click 871 639
+  until_shot move_mode pixel_not move_mode 690 655 "$before"
   click 690 655
   wait_log "QORB_FOLDER"
   click 1143 609
-  shot move_confirm
+  until_shot move_confirm shaded move_confirm
   click 867 460
   wait_log "Aktion fertig: 3 erledigt, "
   for f in a/note.txt c/big.bin "d/sub/big copy.bin"; do
@@ -155,17 +166,22 @@ fi
 
 # The row menu of "big copy.bin": open its folder, then copy its path.
 click 537 360 3
-shot menu
+until_shot menu pixel_is menu 624 474 FFFFFF
 click 624 474
 wait_log "Testlauf: nicht geoeffnet: file://$tree/d/sub"
 click 537 360 3
+until_shot menu_again pixel_is menu_again 624 474 FFFFFF
 click 619 504
-clip=$(xclip -o -selection clipboard 2>/dev/null)
+for ((i = 0; i < 50; i++)); do
+  clip=$(xclip -o -selection clipboard 2>/dev/null)
+  [[ $clip == "$tree/d/sub/big copy.bin" ]] && break
+  sleep 0.2
+done
 [[ $clip == "$tree/d/sub/big copy.bin" ]] || fail "clipboard holds '$clip'"
 
 # The three marked copies to the trash.
 click 1143 643
-shot confirm
+until_shot confirm shaded confirm
 click 867 460
 wait_log "Aktion gestartet: 3 Eintraege"
 wait_log "Aktion fertig: 3 erledigt, "

@@ -43,7 +43,7 @@ class FakeOpener : public ::testing::Test {
                                 "{ echo \"$#\"; for a; do echo \"$a\"; done; } > \"$FAKE_OUT.args\"\n"
                                 "ls /proc/self/fd > \"$FAKE_OUT.fds\"\n"
                                 "echo $PPID > \"$FAKE_OUT.ppid\"\n"
-                                "sleep 1\n"
+                                "i=0; while [ ! -e \"$FAKE_OUT.go\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
                                 "echo done > \"$FAKE_OUT.done\"\n");
     ::chmod((bin + "/xdg-open").c_str(), 0755);
     const char* path = std::getenv("PATH");
@@ -68,11 +68,12 @@ TEST_F(FakeOpener, TheAddressArrivesAsOneArgumentAndTheCallReturnsAtOnce) {
   ::close(null_fd);
   ASSERT_GE(leak, 50);
   const std::string address = "https://example.org/a b?q=1&x=$(id)";
-  const auto t0 = std::chrono::steady_clock::now();
   platform::open_uri(address);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(ms, 500);  // the handler sleeps a second before it ends
-  ASSERT_TRUE(wait_for(out_ + ".done", 5000));
+  // The handler ends only once it is let go (or after 10 s): a call that
+  // waited for it would find it done.
+  EXPECT_FALSE(testing_support::exists(out_ + ".done"));
+  testing_support::write_file(out_ + ".go", "");
+  ASSERT_TRUE(wait_for(out_ + ".done", 15000));
   EXPECT_EQ(testing_support::lines_of(testing_support::read_file(out_ + ".args")),
             (std::vector<std::string>{"1", address}));
   // ls sees its standard streams and the folder it lists, nothing of ours.

@@ -1,6 +1,7 @@
 # The set-up and helpers every tour of the real program shares; sourced by
 # the tour scripts after they set $bin and $here. A throw-away home and
-# configuration folder, the log, failures counted, screenshots.
+# configuration folder, the log, failures counted, screenshots and their
+# pixels at window points (of the window $wid).
 
 T=$(mktemp -d /tmp/pallmoor-tour.XXXXXX)
 trap 'kill $pid 2>/dev/null; rm -rf "$T"' EXIT
@@ -35,4 +36,29 @@ shot() {
   import -window root "$T/$1.png"
   [[ -n "${SHOT_DIR:-}" ]] && mkdir -p "$SHOT_DIR" && cp "$T/$1.png" "$SHOT_DIR/"
   return 0
+}
+
+# "X Y W H " of the window $wid.
+geometry() { xdotool getwindowgeometry "$wid" | tr -d ' ' | sed -n 's/Position:\([0-9-]*\),\([0-9-]*\).*/\1 \2/p; s/Geometry:\(.*\)x\(.*\)/\1 \2/p' | tr '\n' ' '; }
+
+# The colour (RRGGBB) of the last screenshot <name> at window point (X, Y).
+pixel() {
+  read -r x y _ _ <<<"$(geometry)"
+  convert "$T/$1.png" -crop "1x1+$((x + $2))+$((y + $3))" +repage -format '%[hex:p{0,0}]' info:- | cut -c 1-6
+}
+pixel_is() { [[ "$(pixel "$1" "$2" "$3")" == "$4" ]]; }
+pixel_not() { [[ "$(pixel "$1" "$2" "$3")" != "$4" ]]; }
+
+# Screenshot <name> again until the command after it, which reads that shot,
+# holds; false after 10 s. A fixed pause before looking would fail on a busy
+# machine that repaints late.
+until_shot() {
+  local name=$1 i
+  shift
+  for ((i = 0; i < 50; i++)); do
+    shot "$name"
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
 }

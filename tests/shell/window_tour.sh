@@ -50,8 +50,6 @@ click() {
   sleep 0.5
 }
 
-geometry() { xdotool getwindowgeometry "$wid" | tr -d ' ' | sed -n 's/Position:\([0-9-]*\),\([0-9-]*\).*/\1 \2/p; s/Geometry:\(.*\)x\(.*\)/\1 \2/p' | tr '\n' ' '; }
-
 # Screenshot of the screen as $T/<name>.png (kept in SHOT_DIR when set).
 shot() {
   import -window root "$T/$1.png"
@@ -68,18 +66,29 @@ window_colours() {
     sed -nE 's/^ *([0-9]+):.*#([0-9A-F]{6}).*/\1 \2/p'
 }
 
-# The colour (RRGGBB) of the last screenshot <name> at window point (X, Y).
-pixel() {
-  read -r x y _ _ <<<"$(geometry)"
-  convert "$T/$1.png" -crop "1x1+$((x + $2))+$((y + $3))" +repage -format '%[hex:p{0,0}]' info:- | cut -c 1-6
-}
-
 # The first and last x of pixels of colour RRGGBB in window row Y of the
 # last screenshot <name>; empty when there are none.
 span_of() {
   read -r x y w _ <<<"$(geometry)"
   convert "$T/$1.png" -crop "${w}x1+${x}+$((y + $3))" +repage txt:- |
     awk -F'[,:]' -v c="#$2" 'index($0, c) {if (first == "") first = $1; last = $1} END {if (first != "") print first, last}'
+}
+
+# The status line of shot <name> reaches both bottom corners of a window of
+# $2 x $3 (default 1280 x 720).
+drawn_at() {
+  local w=${2:-1280} h=${3:-720} l
+  l=$(pixel "$1" 3 $((h - 4)))
+  [[ $l != 000000 ]] && pixel_is "$1" $((w - 4)) $((h - 4)) "$l"
+}
+# The accent bar of shot <name> is drawn, and not where it started at $2.
+accent_moved() { local a0; read -r a0 _ <<<"$(span_of "$1" 1F5FBF 15)"; [[ -n "${a0:-}" && $a0 != "$2" ]]; }
+# The wheel changed the panel's part of shot <name> against shot $2.
+panel_scrolled() {
+  local x y
+  read -r x y _ _ <<<"$(geometry)"
+  [[ $(compare -metric AE "$T/$2.png[360x480+$((x + 20))+$((y + 70))]" \
+    "$T/$1.png[360x480+$((x + 20))+$((y + 70))]" null: 2>&1) != 0* ]]
 }
 
 # The window's body is painted: its background shows around the panels (at
@@ -199,7 +208,7 @@ case $case_name in
         rtl) start QORB_LANG=ar QORB_THEME=light ;;
       esac
       at_1280
-      shot "header-$look"
+      until_shot "header-$look" drawn_at "header-$look"
       band=F7F7F7 accent=1F5FBF
       [[ $look == dark ]] && band=2B2B2B accent=5B9BEA
       check "$look: header band $(pixel "header-$look" 4 4)" [ "$(pixel "header-$look" 4 4)" == "$band" ]
@@ -216,9 +225,11 @@ case $case_name in
     start
     at_1280
     order=()
+    a0=none
     for step in start ctrl+Tab ctrl+shift+Tab ctrl+Tab ctrl+Tab; do
-      [[ $step != start ]] && xdotool key --window "$wid" "$step" && sleep 0.6
-      shot "keys-$step"
+      [[ $step != start ]] && xdotool key --window "$wid" "$step"
+      until_shot "keys-$step" accent_moved "keys-$step" "$a0"
+      a0=
       read -r a0 _ <<<"$(span_of "keys-$step" 1F5FBF 15)"
       [[ -n "${a0:-}" ]] || { fail "no accent bar after $step"; continue; }
       echo "$step: tab at $a0"
@@ -233,11 +244,10 @@ case $case_name in
     # beside the dialog goes.
     start QORB_OPEN=journal QORB_THEME=dark
     at_1280
-    shot keys-overlay
+    until_shot keys-overlay drawn_at keys-overlay
     shaded=$(pixel keys-overlay 100 400)
     xdotool key --window "$wid" Escape
-    sleep 0.6
-    shot keys-closed
+    until_shot keys-closed pixel_not keys-closed 100 400 "$shaded"
     check "no shade after Escape: $shaded then $(pixel keys-closed 100 400)" [ "$(pixel keys-closed 100 400)" != "$shaded" ]
     stop ctrl+q
     ;;
@@ -249,24 +259,27 @@ case $case_name in
     check "fixture files" [ -f "$tree/moved/c.txt" -a -f "$tree/moved/b.txt" -a ! -e "$tree/a.txt" ]
     start
     at_1280
+    until_shot history-start drawn_at history-start
+    closed=$(pixel history-start 100 400)
     click 1198 30   # History
-    shot history-open
-    check "history open: $(pixel history-open 100 400)" [ "$(pixel history-open 100 400)" != ECECEC ]
+    until_shot history-open pixel_not history-open 100 400 "$closed"
+    check "history open: $(pixel history-open 100 400)" [ "$(pixel history-open 100 400)" != "$closed" ]
     click 1012 175  # row 0 (the rename): Undo
     wait_log "Undo: 1 done"
     check "rename undone" [ -f "$tree/moved/a.txt" -a ! -e "$tree/moved/c.txt" ]
     xdotool key --window "$wid" Escape   # the report's message
-    sleep 0.4
+    until_shot history-message-closed pixel_is history-message-closed 100 400 "$closed"
     click 1198 30
-    shot history-undone
+    until_shot history-undone pixel_not history-undone 100 400 "$closed"
     click 1012 175  # row 0 reads "undone" now: nothing there
     click 1012 233  # row 1 (the move): Undo
     wait_log "Undo: 2 done"
     check "move undone" [ -f "$tree/a.txt" -a -f "$tree/b.txt" -a ! -e "$tree/moved/a.txt" ]
     check "one undo per batch" [ "$(grep -c 'Undo: ' "$log")" -eq 2 ]
     xdotool key --window "$wid" Escape
-    sleep 0.4
+    until_shot history-message-closed-2 pixel_is history-message-closed-2 100 400 "$closed"
     click 1198 30
+    until_shot history-again pixel_not history-again 100 400 "$closed"
     click 950 606   # Clear history
     shot history-cleared
     check "journal cleared: $("$fixture" --count)" [ "$("$fixture" --count)" == 0 ]
@@ -298,11 +311,10 @@ case $case_name in
     for look in light dark; do
       if [[ $look == dark ]]; then start QORB_SHOT=conds QORB_THEME=dark; else start QORB_SHOT=conds; fi
       at_1280
-      shot "conds-$look"
+      until_shot "conds-$look" drawn_at "conds-$look"
       # The cards lie below the fold: the wheel over the panel brings them up.
       xdotool mousemove --window "$wid" 200 400 click --repeat 6 --delay 40 5
-      sleep 0.6
-      shot "conds-$look-cards"
+      until_shot "conds-$look-cards" panel_scrolled "conds-$look-cards" "conds-$look"
       read -r x y _ _ <<<"$(geometry)"
       moved=$(compare -metric AE "$T/conds-$look.png[360x480+$((x + 20))+$((y + 70))]" \
         "$T/conds-$look-cards.png[360x480+$((x + 20))+$((y + 70))]" null: 2>&1)
@@ -318,18 +330,20 @@ case $case_name in
     # Nested, so the walk (slowed per folder) cannot run the folders side by side.
     d=$tree
     for i in 1 2 3 4 5 6 7 8; do d=$d/d$i; mkdir -p "$d"; echo "same $i" >"$d/a.txt"; echo "same $i" >"$d/b.txt"; done
-    env ${preload:+LD_PRELOAD="$preload"} QORB_SLOW_MS=300 QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
+    # 9 folders at 1.2 s: the walk outlasts reading the title (some 0.5 s)
+    # twenty times over.
+    env ${preload:+LD_PRELOAD="$preload"} QORB_SLOW_MS=1200 QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
     pid=$!
     wait_log "Duplikatsuche gestartet, "
     # By class: xdotool's own name search cannot read a UTF-8 title.
     wid=$(xdotool search --sync --limit 1 --class pallmoor)
     want="Searching … — Pallmoor"
     seen=$(xdotool getwindowname "$wid")
-    for ((i = 0; i < 30; i++)); do [[ $seen == "$want" ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
+    for ((i = 0; i < 100; i++)); do [[ $seen == "$want" ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
     check "title while searching: $seen" [ "$seen" == "$want" ]
     logged "Suche fertig: " && fail "the search ended before the title was read (too fast)"
-    wait_log "Suche fertig: "
-    for ((i = 0; i < 30; i++)); do [[ $seen == Pallmoor ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
+    wait_log "Suche fertig: " 60
+    for ((i = 0; i < 100; i++)); do [[ $seen == Pallmoor ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
     check "title after the search: $seen" [ "$seen" == Pallmoor ]
     stop ctrl+q
     ;;
@@ -340,7 +354,7 @@ case $case_name in
     start
     at_1280
     click 92 211    # Add folder
-    shot panel-root
+    until_shot panel-root pixel_is panel-root 52 212 1F5FBF
     click 92 247    # Add folder, moved down by the new row
     shot panel-root-again
     # The new row's folder icon, and no second one where the button went.
@@ -353,15 +367,14 @@ case $case_name in
     start QORB_SHOT=conds
     xdotool windowmove --sync "$wid" 0 0
     xdotool windowsize "$wid" 1280 1040
-    sleep 0.8
     xdotool windowfocus --sync "$wid"
-    shot panel-tall
+    until_shot panel-tall drawn_at panel-tall 1280 1040
     click 176 586   # the extension card's text
     xdotool key --window "$wid" ctrl+a
     xdotool type --window "$wid" '(a'
     sleep 0.3
     click 308 586   # .*: as a regular expression
-    shot panel-invalid
+    until_shot panel-invalid pixel_is panel-invalid 48 655 "$(pixel panel-tall 48 637)"
     # The red outline at the card's left edge, the cards below 18 lower.
     check "the size card moved down 18: $(pixel panel-tall 48 637) / $(pixel panel-invalid 48 655)" \
       [ "$(pixel panel-invalid 48 655)" == "$(pixel panel-tall 48 637)" ]
