@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
+#include "ops/journal.h"
 #include "shell/shell.h"
 #include "store/settings.h"
 #include "ui/frame/ui.h"
@@ -22,6 +23,9 @@ int window_run() {
   crash_handler::set_log_path(logger::file_path());
   crash_handler::set_report_path(paths::config_dir() + "/crash_report.txt");
   logger::info(std::string("Pallmoor 1.0.0 (Build 1098, ") + paths::package_kind() + ")");
+  // Settling what a killed run left may copy or compare large files: never
+  // on the window's thread.
+  ops::load_journal_async(false);
   ui::init(&s);
   std::string report;
   if (crash_handler::pending_report(&report)) {
@@ -29,7 +33,9 @@ int window_run() {
     ui::set_crash_report(report);
   }
   const int code = run_gui(&s);
-  settings::save(s);
+  // The window is gone: the log is all that can still tell.
+  if (settings::StoreFailure why; !settings::save(s, &why))
+    logger::error("Einstellungen nicht gespeichert: " + why.path + " (" + why.problem + ")");
   logger::info("Beendet");
   logger::shutdown();
   return code;

@@ -84,7 +84,7 @@ bool action_running() { return ops::running(); }
 
 void open_journal() {
   blur_field();
-  ops::reload_journal();
+  ops::load_journal_async(true);  // settling a killed run may take long
   g_dirty = true;
   g_ov = Overlay::journal;
   ui::g_list_scroll = 0;

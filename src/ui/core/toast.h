@@ -35,8 +35,9 @@ void draw_toast();
 // Queues fn to run once when the next file-action report is taken.
 void after_action(std::function<void()> fn);
 bool action_running();
-// Drops text focus, reloads the journal and opens the history overlay
-// scrolled to the top.
+// Drops text focus, starts reading the journal again (off this thread; the
+// history shows it once read) and opens the history overlay scrolled to the
+// top.
 void open_journal();
 // True when text holds scripts the per-glyph text runs cannot place
 // (Hebrew, Arabic, Indic to Myanmar, Ethiopic, Khmer, the isolates U+2066-

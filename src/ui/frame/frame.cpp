@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "i18n/i18n.h"
@@ -14,10 +16,12 @@
 #include "store/jobs.h"
 #include "store/settings.h"
 #include "ui/core/action_card.h"
+#include "ui/core/dialogs.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
 #include "ui/core/ring.h"
 #include "ui/core/scroll.h"
+#include "ui/core/text_format.h"
 #include "ui/core/toast.h"
 #include "ui/frame/demo.h"
 #include "ui/frame/frame_state.h"
@@ -62,6 +66,23 @@ void apply_start_switches(Settings& s) {
   if (const std::string shot = env("QORB_SHOT"); !shot.empty()) apply_demo(shot, s);
 }
 
+// A failed save is shown once, with the file and the reason; a save that
+// works again arms it for the next failure.
+bool g_save_failure_shown = false;
+
+void save_settings() {
+  settings::StoreFailure why;
+  if (settings::save(*core::S, &why)) {
+    g_save_failure_shown = false;
+    return;
+  }
+  if (g_save_failure_shown) return;
+  g_save_failure_shown = true;
+  const std::vector<std::pair<std::string, std::string>> list{{why.path, why.problem}};
+  core::toast(core::disp_path(why.path) + ": " + core::problem_text(why.problem), i18n::T("status.show_unreadable"),
+              [list] { core::show_problems(i18n::T("err.title"), list); });
+}
+
 }  // namespace
 
 void init(Settings* s) {
@@ -96,7 +117,7 @@ bool on_frame() {
   core::g_now = now;
   if (core::g_save_at != 0 && now >= core::g_save_at) {
     core::g_save_at = 0;
-    settings::save(*core::S);
+    save_settings();
   }
   core::toast_frame();
   const bool dialog = core::folder_frame();
