@@ -1,9 +1,10 @@
-// Finishing a move (or a hard-link replacement) that a killed run had begun. A cross-device move copies
-// to a temporary name beside its target, renames the copy into place and
-// only then removes the source; a kill can leave a part copy under the
-// temporary name, or the entry whole at both places. A folder moved across
-// devices is rebuilt entry by entry, so a kill leaves it split between the
-// two places.
+// Finishing a move or a hard-link replacement that a killed run had begun. A
+// cross-device move copies to a temporary name beside its target, renames
+// the copy into place and only then removes the source; a kill can leave a
+// part copy under the temporary name, or the entry whole at both places. A
+// folder moved across devices is rebuilt entry by entry, so a kill leaves it
+// split between the two places. A hard-link replacement can leave its
+// temporary link.
 //
 // Runs while the journal is settled (under g_jm); calls only fsops and the
 // tree helpers. Logs what it has to leave.

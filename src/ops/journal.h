@@ -11,11 +11,12 @@
 // each batch placed is kept beside it in "journal.ids" (ops/journal_ids.h),
 // written, pruned and cleared with the journal.
 //
-// A running move, rename or undo also keeps a crash record beside the
-// journal (ops/runlog.h); the next load of the journal settles what a
-// killed run left: parked names are restored, a move across devices is
-// finished or its part copy removed (ops/finish_move.h), and what was done
-// is added.
+// A running move, rename, hard-link replacement or undo also keeps a crash
+// record beside the journal (ops/runlog.h); the next load of the journal
+// settles what a killed run left: parked names are restored, a move across
+// devices is finished or its part copy removed (ops/finish_move.h), a
+// temporary link removed, what was done is added, and a killed undo marks
+// its batch.
 //
 // g_jm guards the list and the files; it is never taken while g_m is held.
 #pragma once
@@ -145,13 +146,13 @@ Unsaved journal_save_locked();
 // new path, the entry the batch placed at its old one) counts as done: an
 // earlier undo was killed or its mark was lost. The undo's crash record names
 // the batch and stays until the mark is stored, so a killed undo that brought
-// anything back is marked undone at the next load. Where the batch knows what it
-// placed, an entry that is another object now fails with "err.fs_changed".
-// Where it does not, the pair is moved back by its path (never onto
-// anything) and listed with "err.fs_other|" + the identity file's path, and
-// the log says how many were. A move back across
-// devices is recorded like a move (ops/runlog.h); when the record cannot be
-// written the undo stops before the next pair and the batch stays undoable.
+// anything back is marked undone at the next load. Where the batch knows what
+// it placed, an entry that is another object now fails with
+// "err.fs_changed". Where it does not, the pair is moved back by its path
+// (never onto anything) and listed with "err.fs_other|" + the identity
+// file's path, and the log says how many were. A move back across devices is
+// recorded like a move (ops/runlog.h); when the record cannot be written the
+// undo stops before the next pair and the batch stays undoable.
 // Report::kind is undo.
 void run_undo(int64_t id, Ctx& ctx, Report& report);
 
