@@ -7,7 +7,6 @@
 #include "base/paths.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
-#include "ops/journal.h"
 #include "shell/shell.h"
 #include "store/settings.h"
 #include "ui/frame/ui.h"
@@ -23,9 +22,6 @@ int window_run() {
   crash_handler::set_log_path(logger::file_path());
   crash_handler::set_report_path(paths::config_dir() + "/crash_report.txt");
   logger::info(std::string("Pallmoor 1.0.0 (Build 1098, ") + paths::package_kind() + ")");
-  // Settling what a killed run left may copy or compare large files: never
-  // on the window's thread.
-  ops::load_journal_async(false);
   ui::init(&s);
   std::string report;
   if (crash_handler::pending_report(&report)) {

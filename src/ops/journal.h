@@ -83,7 +83,7 @@ void reload_journal();
 // Loads the journal on a thread of its own, with what killed runs left
 // settled (which may copy or compare large files), so that the interface
 // never waits for it: with again, the file is read anew as reload_journal
-// does, else only unless loaded. Returns at once; a request made while a
+// does, else only unless loaded (nothing to do then). Returns at once; a request made while a
 // load runs is carried out after it. Nothing after shutdown(). Interface
 // thread.
 void load_journal_async(bool again);

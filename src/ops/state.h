@@ -34,6 +34,7 @@ extern std::atomic<bool> g_loading;       // a load_journal_async is not done ye
 
 extern std::mutex g_jm;               // guards g_journal, g_journal_loaded and the journal files
 extern std::vector<Batch> g_journal;  // newest first; guarded by g_jm
-extern bool g_journal_loaded;         // guarded by g_jm
+// Written under g_jm; atomic so that load_journal_async can tell without it.
+extern std::atomic<bool> g_journal_loaded;
 
 }  // namespace ops

@@ -30,7 +30,7 @@ std::atomic<bool> g_loading{false};
 
 std::mutex g_jm;
 std::vector<Batch> g_journal;
-bool g_journal_loaded = false;
+std::atomic<bool> g_journal_loaded{false};
 
 namespace {
 
@@ -94,7 +94,7 @@ void loader_body() {
 
 void load_journal_async(bool again) {
   std::lock_guard<std::mutex> lock(g_m);
-  if (g_shut_down) return;
+  if (g_shut_down || (!again && g_journal_loaded && !g_loading)) return;
   g_load_wanted = std::max(g_load_wanted, again ? 2 : 1);
   if (g_loading) return;
   if (g_loader.joinable()) g_loader.join();  // done: it cleared g_loading under g_m

@@ -10,6 +10,7 @@
 #include "gfx/gfx.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
+#include "ops/journal.h"
 #include "ops/plan.h"
 #include "search/job.h"
 #include "shell/platform.h"
@@ -32,6 +33,7 @@ namespace ui {
 namespace {
 
 uint64_t g_last_ms = 0;
+bool g_journal_asked = false;  // the start-up load of the journal has been started
 bool g_decor_only = false;
 std::string g_crash;
 std::string g_gpu_renderer, g_gpu_gl;
@@ -88,6 +90,7 @@ void save_settings() {
 void init(Settings* s) {
   core::reset();
   core::S = s;
+  g_journal_asked = false;
   gfx::set_radius_cap(3);
   jobs::init(s);
   core::search::ensure_default_root();
@@ -115,6 +118,13 @@ bool on_frame() {
   const double dt = std::min(0.05, static_cast<double>(now - g_last_ms) / 1000.0);
   g_last_ms = now;
   core::g_now = now;
+  // Settling what a killed run left may copy or compare large files, so it
+  // runs on a thread of its own; from the first frame, when the shell has
+  // made its changes to the environment, which that thread reads.
+  if (!g_journal_asked) {
+    g_journal_asked = true;
+    ops::load_journal_async(false);
+  }
   if (core::g_save_at != 0 && now >= core::g_save_at) {
     core::g_save_at = 0;
     save_settings();
@@ -185,6 +195,8 @@ void shutdown() {
   scan::join();
   jobs::shutdown();
   ops::cancel();
+  // The journal's loader reads the environment, which may change after this.
+  while (!ops::journal_ready()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 LiveView live_view() {
