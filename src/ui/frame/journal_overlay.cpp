@@ -9,6 +9,7 @@
 #include "i18n/theme.h"
 #include "ops/journal.h"
 #include "ops/plan.h"
+#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
@@ -63,7 +64,7 @@ void draw_row(const JournalRow& row, size_t i, const gfx::Rect& A, float y) {
 void journal_refresh() {
   g_rows_while_running = ops::running();
   g_rows.clear();
-  core::g_dirty = true;
+  core::ctx.dirty = true;
   // While the journal is read (and killed runs settled) the summary would
   // wait for it; journal_frame takes it once it is ready.
   g_rows_loading = !ops::journal_ready();
@@ -81,7 +82,7 @@ void journal_refresh() {
 }
 
 void journal_frame() {
-  if (core::g_ov != core::Overlay::journal) return;
+  if (core::ctx.ov != core::Overlay::journal) return;
   if (ops::running() != g_rows_while_running || (g_rows_loading && ops::journal_ready())) journal_refresh();
 }
 
@@ -89,7 +90,7 @@ const std::vector<JournalRow>& journal_rows() { return g_rows; }
 
 void draw_journal() {
   const uint32_t* pal = theme::colors();
-  const float W = core::g_W, H = core::g_H;
+  const float W = core::ctx.W, H = core::ctx.H;
   core::shade();
   const gfx::Rect D = core::dialog_rect(std::min(W - 40, 860.0f), std::min(H - 60, 560.0f));
   core::dialog_frame(D, T("menu.journal"), true);
@@ -102,11 +103,11 @@ void draw_journal() {
                   pal[7], gfx::Align::center);
 
   const float max_scroll = std::max(0.0f, kRowH * static_cast<float>(g_rows.size()) - A.h + 8);
-  g_list_scroll = std::clamp(g_list_scroll, 0.0f, max_scroll);
+  core::ctx.list_scroll = std::clamp(core::ctx.list_scroll, 0.0f, max_scroll);
   gfx::push_clip(A);
   core::push_hit_clip(A);
   for (size_t i = 0; i < g_rows.size(); ++i) {
-    const float y = A.y + 4 + kRowH * static_cast<float>(i) - g_list_scroll;
+    const float y = A.y + 4 + kRowH * static_cast<float>(i) - core::ctx.list_scroll;
     if (y + kRowH <= A.y || y >= A.y + A.h) continue;
     draw_row(g_rows[i], i, A, y);
   }
