@@ -29,7 +29,9 @@ int window_run() {
     ui::set_crash_report(report);
   }
   const int code = run_gui(&s);
-  settings::save(s);
+  // The window is gone: the log is all that can still tell.
+  if (settings::StoreFailure why; !settings::save(s, &why))
+    logger::error("Einstellungen nicht gespeichert: " + why.path + " (" + why.problem + ")");
   logger::info("Beendet");
   logger::shutdown();
   return code;

@@ -36,21 +36,50 @@ bool same_object(const struct stat& a, const struct stat& b) {
          (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
 }
 
-// A free temporary name beside target; the copy is made there so that a
-// half-written file never carries the target's name.
-int create_temp_beside(const std::string& target, std::string* temp, int* err) {
+// renameat2 with RENAME_NOREPLACE; where the kernel or file system lacks
+// the flag, plain renameat only onto nothing, or onto another name of the
+// same file (a change of case).
+Err rename_noreplace_at(int from_dir, const std::string& from, int to_dir, const std::string& to,
+                        std::string* message) {
+  if (::syscall(SYS_renameat2, from_dir, from.c_str(), to_dir, to.c_str(), RENAME_NOREPLACE) == 0)
+    return Err::ok;
+  int e = errno;
+  if (e != EINVAL && e != ENOSYS) return fail(e, message);
+  struct stat a {}, b {};
+  if (::fstatat(to_dir, to.c_str(), &b, AT_SYMLINK_NOFOLLOW) != 0 ||
+      (::fstatat(from_dir, from.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 && a.st_dev == b.st_dev &&
+       a.st_ino == b.st_ino)) {
+    if (::renameat(from_dir, from.c_str(), to_dir, to.c_str()) != 0) return fail(errno, message);
+    return Err::ok;
+  }
+  return fail(EEXIST, message);
+}
+
+// A free temporary name in the folder dir (a descriptor), created
+// exclusively; the copy is made there so that a half-written file never
+// carries the target's name. *name is the name within dir.
+int create_temp_in(int dir, std::string* name, int* err) {
   static std::atomic<unsigned> counter{0};
-  std::string dir = parent(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temp = join(dir, kMoveTempPrefix + std::to_string(::getpid()) + "-" +
-                          std::to_string(counter.fetch_add(1)) + ".tmp");
-    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    *name = kMoveTempPrefix + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+    int fd = ::openat(dir, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
   *err = errno;
   return -1;
 }
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 // The cross-device half of move(): copy to a temporary name beside to,
 // sync, check, rename into place, then remove from.
@@ -83,9 +112,18 @@ Err copy_across(const std::string& from, const std::string& to, std::string* mes
     return fail(EEXIST, message);
   }
 
+  // The copy is made and later removed through the folder's descriptor: when
+  // the folder is renamed or replaced meanwhile, the copy is still found.
+  std::string dir = parent(to);
+  Fd folder(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.fd < 0) {
+    int e = errno;
+    ::close(in);
+    return fail(e, message);
+  }
   std::string temp;
   int err = 0;
-  int out = create_temp_beside(to, &temp, &err);
+  int out = create_temp_in(folder.fd, &temp, &err);
   if (out < 0) {
     ::close(in);
     return fail(err, message);
@@ -137,16 +175,18 @@ Err copy_across(const std::string& from, const std::string& to, std::string* mes
   }
   ::close(in);
   if (!ok) {
-    ::unlink(temp.c_str());
+    ::unlinkat(folder.fd, temp.c_str(), 0);
     return changed ? say(Err::changed, message, "") : fail(err, message);
   }
 
-  Err e = rename_noreplace(temp, to, message);
+  // By to's path: a folder renamed away or replaced by a file fails here
+  // (Err::notfound), and the copy goes again.
+  Err e = rename_noreplace_at(folder.fd, temp, AT_FDCWD, to, message);
   if (e != Err::ok) {
-    ::unlink(temp.c_str());
+    ::unlinkat(folder.fd, temp.c_str(), 0);
     return e;
   }
-  sysio::sync_dir(parent(to));
+  sysio::sync_dir(dir.empty() ? "." : dir);
 
   // The copy is in place; the source goes only when it is still what was
   // copied. A changed source keeps its place and the stale copy goes; a
@@ -178,20 +218,7 @@ Err remove_dir(const std::string& path, std::string* message) {
 }
 
 Err rename_noreplace(const std::string& from, const std::string& to, std::string* message) {
-  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                RENAME_NOREPLACE) == 0)
-    return Err::ok;
-  int e = errno;
-  if (e != EINVAL && e != ENOSYS) return fail(e, message);
-  // The kernel or file system lacks the flag: rename only onto nothing, or
-  // onto another name of the same file (a change of case).
-  struct stat a {}, b {};
-  if (::lstat(to.c_str(), &b) != 0 ||
-      (::lstat(from.c_str(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return fail(errno, message);
-    return Err::ok;
-  }
-  return fail(EEXIST, message);
+  return rename_noreplace_at(AT_FDCWD, from, AT_FDCWD, to, message);
 }
 
 Err move(const std::string& from, const std::string& to, std::string* message) {
@@ -207,14 +234,23 @@ Err replace_with_hardlink(const std::string& keep, const std::string& dup, std::
   if (k.st_dev != d.st_dev) return Err::crossdevice;
   if (k.st_ino == d.st_ino) return Err::ok;
 
-  std::string temp = join(parent(dup), ".qorb-link-" + std::to_string(::getpid()) + ".tmp");
-  ::unlink(temp.c_str());
-  if (::link(keep.c_str(), temp.c_str()) != 0) return fail(errno, message);
+  // Only a name this call made is ever removed: a taken one (a user's file,
+  // a leftover of a killed run, dup itself) is passed over for the next.
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  for (int attempt = 0;; ++attempt) {
+    temp = join(parent(dup), kLinkTempPrefix + std::to_string(::getpid()) + "-" +
+                                 std::to_string(counter.fetch_add(1)) + ".tmp");
+    if (::link(keep.c_str(), temp.c_str()) == 0) break;
+    if (errno != EEXIST || attempt == 99) return fail(errno, message);
+  }
   // Both names must still be what was looked at: the link must be to the
   // kept file and dup must not have been replaced or changed meanwhile.
+  // A name that is no longer our link is not ours to remove.
   struct stat t {}, d2 {};
-  if (::lstat(temp.c_str(), &t) != 0 || t.st_dev != k.st_dev || t.st_ino != k.st_ino ||
-      ::lstat(dup.c_str(), &d2) != 0 || !same_object(d, d2)) {
+  if (::lstat(temp.c_str(), &t) != 0 || t.st_dev != k.st_dev || t.st_ino != k.st_ino)
+    return say(Err::changed, message, "");
+  if (::lstat(dup.c_str(), &d2) != 0 || !same_object(d, d2)) {
     ::unlink(temp.c_str());
     return say(Err::changed, message, "");
   }
@@ -226,15 +262,25 @@ Err replace_with_hardlink(const std::string& keep, const std::string& dup, std::
   return Err::ok;
 }
 
-bool mkdirs(const std::string& path) {
-  if (path.empty()) return false;
+bool mkdirs(const std::string& path, Err* why) {
+  if (path.empty()) {
+    if (why) *why = Err::notfound;
+    return false;
+  }
   for (std::size_t i = 1; i <= path.size(); ++i) {
     if (i < path.size() && path[i] != '/') continue;
     std::string part = path.substr(0, i);
-    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+      if (why) *why = fail(errno, nullptr);
+      return false;
+    }
   }
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  int e = ::stat(path.c_str(), &st) != 0 ? errno : 0;
+  if (e == 0 && S_ISDIR(st.st_mode)) return true;
+  // A file (or a link to one) where the folder should be: not a folder.
+  if (why) *why = fail(e != 0 ? e : ENOTDIR, nullptr);
+  return false;
 }
 
 namespace {

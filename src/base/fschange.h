@@ -9,8 +9,8 @@
 // about to touch and stops with the file whole at its old or its new place,
 // also when it fails or the process dies half way.
 //
-// Run on the operations worker; no locks. Temporary names (".qorb-link-"
-// and ".qorb-move-" + process id) assume one change per folder at a time.
+// Run on the operations worker; no locks. Temporary names are taken afresh
+// (a name already there is never touched, the next number is tried).
 #pragma once
 
 #include <string>
@@ -22,6 +22,9 @@ namespace fsops {
 // A cross-device move copies to kMoveTempPrefix + process id + "-" + n +
 // ".tmp" beside its target; whoever settles a killed run removes those.
 inline constexpr const char* kMoveTempPrefix = ".qorb-move-";
+// A hard-link replacement links the kept file to kLinkTempPrefix + process
+// id + "-" + n + ".tmp" beside the duplicate, then renames that over it.
+inline constexpr const char* kLinkTempPrefix = ".qorb-link-";
 
 // unlink(path).
 Err remove_file(const std::string& path, std::string* message = nullptr);
@@ -38,20 +41,25 @@ Err rename_noreplace(const std::string& from, const std::string& to,
 // Like rename_noreplace; across devices the file's bytes, times and mode go
 // to a temporary name beside to, synced, checked and renamed into place, and
 // only then is from removed. On failure from is intact and nothing is left
-// at to. Owner, extended attributes and other hard links are not carried.
-// A source that changed during the copy gives Err::changed.
+// at to, nor a copy in to's folder (also when that folder was renamed or
+// replaced meanwhile: then Err::notfound). Owner, extended attributes and
+// other hard links are not carried. A source that changed during the copy
+// gives Err::changed.
 Err move(const std::string& from, const std::string& to, std::string* message = nullptr);
 
 // Makes dup a hard link to keep in one atomic step; Err::ok at once when
 // they are already one file, Err::crossdevice (message untouched) across
 // devices, Err::changed when either changed under us. dup stays as it was
-// on every failure.
+// on every failure. The link is made under a fresh kLinkTempPrefix name in
+// dup's folder; nothing already there is removed, whatever its name.
 Err replace_with_hardlink(const std::string& keep, const std::string& dup,
                           std::string* message = nullptr);
 
 // Creates the folder and its missing ancestors (mode 0755); true when path
-// is a folder afterwards (following links); false for "".
-bool mkdirs(const std::string& path);
+// is a folder afterwards (following links); false for "". On false, *why
+// (when given) says why: Err::notfound when something that is not a folder
+// stands on the path (ENOTDIR), else the failing mkdir's error.
+bool mkdirs(const std::string& path, Err* why = nullptr);
 
 // Moves a file or folder to the desktop trash: GIO, or inside a Snap or
 // Flatpak the Trash portal on the session bus (up to 30 s). Err::readonly

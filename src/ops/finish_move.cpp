@@ -87,4 +87,22 @@ bool finish_move(const BegunMove& move) {
   return finish_both(move.from, move.to, prefix, 0);
 }
 
+void finish_link(const BegunMove& link) {
+  const std::string prefix = std::string(fsops::kLinkTempPrefix) + std::to_string(link.pid) + "-";
+  const std::string dir = fsops::parent(link.from);
+  fsops::Entry keep;
+  bool kept = link.ino != 0 && fsops::stat_path(link.to, &keep) && keep.is_file && keep.dev == link.dev &&
+              keep.ino == link.ino;
+  std::vector<fsops::Entry> list;
+  if (!fsops::list_dir(dir, &list, nullptr)) return;
+  for (const fsops::Entry& e : list) {
+    if (!is_temp_of(e.name, prefix)) continue;
+    std::string path = fsops::join(dir, e.name);
+    if (kept && e.is_file && e.dev == keep.dev && e.ino == keep.ino && path != link.to &&
+        fsops::remove_file(path) == fsops::Err::ok)
+      continue;
+    logger::warn("Unter temporaerem Namen geblieben: " + path);
+  }
+}
+
 }  // namespace ops

@@ -36,14 +36,58 @@ bool has_id_locked(int64_t id) {
   return false;
 }
 
+// In id order, newest first: a settled batch that kept the id of a failed
+// store lands among its contemporaries, not at the front.
 void insert_locked(Kind kind, int64_t id, Pairs pairs, std::vector<Placed> placed) {
   Batch b;
   b.id = id;
   b.kind = kind;
   b.pairs = std::move(pairs);
   b.placed = std::move(placed);
-  g_journal.insert(g_journal.begin(), std::move(b));
+  auto at = std::find_if(g_journal.begin(), g_journal.end(), [id](const Batch& o) { return o.id < id; });
+  g_journal.insert(at, std::move(b));
   if (g_journal.size() > kMaxBatches) g_journal.resize(kMaxBatches);
+}
+
+// What the batch placed at pair k is not known: it was stored before its
+// identities were kept, or their file is gone.
+bool placed_unknown(const std::vector<Placed>& placed, std::size_t k) {
+  return k >= placed.size() || placed[k].ino == 0;
+}
+
+// The entry at path is not what the batch placed there.
+bool placed_other(const fsops::Entry& st, const std::vector<Placed>& placed, std::size_t k) {
+  if (placed_unknown(placed, k)) return false;
+  const Placed& p = placed[k];
+  return st.dev != p.dev || st.ino != p.ino || (p.btime != 0 && st.btime != 0 && st.btime != p.btime);
+}
+
+// Pair k is back where an undo puts it: nothing at its new path, and at its
+// old path the entry the batch placed. On the device the batch placed it on
+// that is its inode; on another one a move back across devices made a new
+// file, and where the identity is not known the path alone tells.
+bool already_back(const Pairs& pairs, const std::vector<Placed>& placed, std::size_t k) {
+  fsops::Entry at;
+  if (fsops::exists(pairs[k].second) || !fsops::stat_path(pairs[k].first, &at)) return false;
+  if (placed_unknown(placed, k) || at.dev != placed[k].dev) return true;
+  return !placed_other(at, placed, k);
+}
+
+// A killed undo of batch id: marked undone, as a stopped one is, when it
+// brought anything back. False when nothing changed.
+bool settle_undo_locked(int64_t id) {
+  for (Batch& b : g_journal) {
+    if (b.id != id) continue;
+    if (b.undone) return false;
+    std::size_t back = 0;
+    for (std::size_t k = 0; k < b.pairs.size(); ++k) back += already_back(b.pairs, b.placed, k) ? 1 : 0;
+    if (back == 0) return false;
+    b.undone = 1;
+    logger::warn("Abgebrochene Ruecknahme nachgetragen: Stapel " + std::to_string(static_cast<long long>(id)) +
+                 ", " + std::to_string(back) + " von " + std::to_string(b.pairs.size()) + " Paaren zurueck");
+    return true;
+  }
+  return false;
 }
 
 std::string batch_text(const Batch& b) {
@@ -68,8 +112,11 @@ void settle_runs_locked() {
   for (const Settled& s : settled) above = std::max(above, s.commit);
   bool added = false;
   for (Settled& s : settled) {
-    if ((s.kind == Kind::move || s.kind == Kind::rename) && !s.pairs.empty() &&
-        !(s.commit != 0 && has_id_locked(s.commit))) {
+    if (s.kind == Kind::undo) {
+      s.commit = 0;
+      if (s.undoing != 0 && settle_undo_locked(s.undoing)) added = true;
+    } else if ((s.kind == Kind::move || s.kind == Kind::rename) && !s.pairs.empty() &&
+               !(s.commit != 0 && has_id_locked(s.commit))) {
       logger::warn("Abgebrochene Aktion nachgetragen: " + std::to_string(s.pairs.size()) + " Paare");
       if (s.commit == 0) {
         s.commit = std::max(next_id_locked(), above + 1);
@@ -85,7 +132,7 @@ void settle_runs_locked() {
   // so a later store that carries it is recognised and nothing is added twice.
   // A damaged record is never removed: what it held past the damage is
   // unknown, so it is kept aside for a person to look at.
-  bool stored = !added || journal_save_locked();
+  bool stored = !added || !journal_save_locked().journal;
   for (Settled& s : settled) {
     if (s.damaged) {
       if (stored) runlog_set_aside(&s.log);
@@ -135,7 +182,7 @@ std::string unesc(const std::string& text) {
   return out;
 }
 
-bool journal_save_locked() {
+Unsaved journal_save_locked() {
   std::string text, ids;
   std::size_t pairs = 0;
   for (const Batch& b : g_journal) {
@@ -150,11 +197,16 @@ bool journal_save_locked() {
     text += t;
     append_ids(b, &ids);
   }
-  bool stored = settings::store_sealed(kJournalFile, text);
-  // Without it an undo after a restart says it could not check what it
-  // moves back; the store has logged why.
-  settings::store_sealed(kIdsFile, ids);
-  return stored;
+  Unsaved out;
+  settings::StoreFailure why;
+  out.journal = !settings::store_sealed(kJournalFile, text, &why);
+  // Without it an undo after a restart cannot check what it moves back.
+  if (!settings::store_sealed(kIdsFile, ids, out.journal ? nullptr : &why)) out.ids = true;
+  if (out.any()) {
+    out.path = why.path;
+    out.problem = why.problem;
+  }
+  return out;
 }
 
 void journal_load_locked() {
@@ -243,8 +295,8 @@ void journal_ensure_loaded() {
   journal_load_locked();
 }
 
-int64_t journal_add_run(Kind kind, Pairs pairs, std::vector<Placed> placed, RunLog* log, bool* saved) {
-  *saved = true;
+int64_t journal_add_run(Kind kind, Pairs pairs, std::vector<Placed> placed, RunLog* log, Unsaved* unsaved) {
+  *unsaved = Unsaved();
   if (pairs.empty()) {
     runlog_close(log, true);
     return 0;
@@ -254,16 +306,22 @@ int64_t journal_add_run(Kind kind, Pairs pairs, std::vector<Placed> placed, RunL
   int64_t id = next_id_locked();
   runlog_commit(log, id);
   insert_locked(kind, id, std::move(pairs), std::move(placed));
-  bool stored = journal_save_locked();
-  *saved = stored && !too_large(g_journal.front(), batch_text(g_journal.front()));
-  // Kept when the store failed: the next load settles the batch from it.
-  runlog_close(log, stored);
+  *unsaved = journal_save_locked();
+  // Kept when the journal's store failed: the next load settles the batch
+  // from it.
+  runlog_close(log, !unsaved->journal);
+  if (!unsaved->journal && too_large(g_journal.front(), batch_text(g_journal.front()))) {
+    unsaved->journal = true;
+    unsaved->path = paths::config_dir() + "/" + kJournalFile;
+    unsaved->problem = fsops::err_key(fsops::Err::other);
+  }
   return id;
 }
 
-void report_unsaved(Report& report, int64_t id) {
-  logger::error("Protokoll: Stapel " + std::to_string(static_cast<long long>(id)) + " nicht gespeichert");
-  add_problem(report, paths::config_dir() + "/" + kJournalFile, "err.fs_other");
+void report_unsaved(Report& report, int64_t id, const Unsaved& unsaved) {
+  const std::string what = unsaved.journal ? " nicht gespeichert" : ": Identitaeten nicht gespeichert";
+  logger::error("Protokoll: Stapel " + std::to_string(static_cast<long long>(id)) + what);
+  add_problem(report, unsaved.path, unsaved.problem);
 }
 
 bool start_undo(int64_t id) {
@@ -292,19 +350,6 @@ struct Parked {
   std::string at;  // the pair's new path
   bool unchecked = false;
 };
-
-// What the batch placed at pair k is not known: it was stored before its
-// identities were kept, or their file is gone.
-bool placed_unknown(const std::vector<Placed>& placed, std::size_t k) {
-  return k >= placed.size() || placed[k].ino == 0;
-}
-
-// The entry at path is not what the batch placed there.
-bool placed_other(const fsops::Entry& st, const std::vector<Placed>& placed, std::size_t k) {
-  if (placed_unknown(placed, k)) return false;
-  const Placed& p = placed[k];
-  return st.dev != p.dev || st.ino != p.ino || (p.btime != 0 && st.btime != 0 && st.btime != p.btime);
-}
 
 // A pair moved back by its path alone is listed, so the report never reads
 // as checked: the generic key, with the identity file as its detail.
@@ -343,10 +388,16 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
   uint64_t n = 0;
   std::vector<Parked> parked;
   Unchecked unchecked;
-  // A move back may copy across devices and is recorded from the start; a
-  // rename back only once it has to park an entry, which most never do.
+  // The record names the batch, so a killed undo is marked at the next load.
+  // A move back may copy across devices and must be recorded; a rename back
+  // goes on without a record until it has to park an entry.
   RunLog log;
-  bool unrecorded = kind == Kind::move && !pairs.empty() && !runlog_open(&log, Kind::undo);
+  bool recorded = !pairs.empty() && runlog_open(&log, Kind::undo);
+  if (recorded) {
+    runlog_undoing(&log, id);
+    recorded = runlog_flush(&log);
+  }
+  bool unrecorded = kind == Kind::move && !pairs.empty() && !recorded;
   if (unrecorded) {
     report_unrecorded(report, log);
     tick(ctx);
@@ -365,7 +416,8 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
     std::string detail;
     fsops::Entry st;
     if (!fsops::stat_path(new_path, &st)) {
-      e = fsops::Err::notfound;
+      // Back already: an undo before this one was killed, or its mark lost.
+      e = already_back(pairs, placed, k) ? fsops::Err::ok : fsops::Err::notfound;
     } else if (placed_other(st, placed, k)) {
       e = fsops::Err::changed;
     } else if (kind == Kind::move) {
@@ -390,7 +442,6 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
       if (e == fsops::Err::exists) {
         // The old name is held by another entry of the batch not yet back.
         std::string temp = fsops::join(fsops::parent(new_path), prefix + std::to_string(number) + ".tmp");
-        if (log.fd < 0 && log.path.empty()) runlog_open(&log, Kind::undo);
         uint64_t intent = runlog_intent(&log, new_path, old_path, temp, st.dev, st.ino);
         if (!runlog_sync(&log, true)) {
           unrecorded = true;
@@ -438,17 +489,22 @@ void run_undo(int64_t id, Ctx& ctx, Report& report) {
     ++report.failed;
     add_problem(report, p.temp, kRenameParked);
   }
-  runlog_close(&log, true);
   if (unchecked.count != 0)
     logger::warn("Stapel " + std::to_string(static_cast<long long>(id)) + ": " + std::to_string(unchecked.count) +
                  " Paare nur nach Pfad zurueckgenommen, Identitaet unbekannt");
   // Stopped by its record, not by the user: the rest may be undone later.
-  if (unrecorded) return;
+  if (unrecorded) {
+    runlog_close(&log, true);
+    return;
+  }
 
   std::lock_guard<std::mutex> lock(g_jm);
   for (Batch& b : g_journal)
     if (b.id == id) b.undone = 1;
-  if (!journal_save_locked()) report_unsaved(report, id);
+  Unsaved unsaved = journal_save_locked();
+  if (unsaved.any()) report_unsaved(report, id, unsaved);
+  // Kept while the mark is not on disk: the next load marks the batch again.
+  runlog_close(&log, !unsaved.journal);
 }
 
 }  // namespace ops

@@ -65,7 +65,7 @@ fsops::Err move_any(const std::string& source, const std::string& target, std::s
 
   if (message) message->clear();
   if (depth == 0 && fsops::exists(target)) return fsops::Err::exists;
-  if (!fsops::mkdirs(target)) return fsops::Err::permission;
+  if (fsops::Err why = fsops::Err::permission; !fsops::mkdirs(target, &why)) return why;
   std::vector<fsops::Entry> list;
   if (!fsops::list_dir(source, &list, nullptr)) return fsops::Err::permission;
   for (const fsops::Entry& e : list) {

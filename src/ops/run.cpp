@@ -26,9 +26,9 @@ void tick(Ctx& ctx) {
 // Records what the run did as one journal batch; a batch that could not be
 // stored is a problem of the run.
 void finish_batch(Kind kind, Pairs pairs, std::vector<Placed> placed, RunLog* log, Report& report) {
-  bool saved = true;
-  report.batch = journal_add_run(kind, std::move(pairs), std::move(placed), log, &saved);
-  if (!saved) report_unsaved(report, report.batch);
+  Unsaved unsaved;
+  report.batch = journal_add_run(kind, std::move(pairs), std::move(placed), log, &unsaved);
+  if (unsaved.any()) report_unsaved(report, report.batch, unsaved);
 }
 
 // Kind 2 for one item: the final target and what stands there go to
@@ -39,9 +39,11 @@ fsops::Err move_one(const Plan& plan, const Item& item, const fsops::Entry& st, 
   std::string name = plan.keep_structure && !item.rel.empty() ? item.rel : fsops::base(item.path);
   std::string to = fsops::join(plan.dest, name);
   std::string folder = fsops::parent(to);
-  if (!fsops::mkdirs(folder)) {
+  // A file in the folder's place is no longer a folder, not a matter of
+  // permission.
+  if (fsops::Err why = fsops::Err::permission; !fsops::mkdirs(folder, &why)) {
     *detail = folder;
-    return fsops::Err::permission;
+    return why;
   }
   if (fsops::exists(to)) to = fsops::join(folder, free_name(folder, fsops::base(to)));
   // The record is made with the first move: a run that skips everything needs none.
@@ -63,10 +65,29 @@ fsops::Err move_one(const Plan& plan, const Item& item, const fsops::Entry& st, 
   return e;
 }
 
+// Kind 3 for one item. Recorded first: a kill between making the temporary
+// link and renaming it over the duplicate leaves a name the next load
+// removes. *unrecorded: the intent could not be written, nothing was touched.
+fsops::Err link_one(const Item& item, RunLog* log, std::string* detail, bool* unrecorded) {
+  fsops::Entry keep;
+  if (!fsops::stat_path(item.keep, &keep)) keep = fsops::Entry();
+  if (log->fd < 0 && log->path.empty()) runlog_open(log, Kind::hardlink);
+  uint64_t n = runlog_intent(log, item.path, item.keep, "", keep.dev, keep.ino);
+  if (!runlog_flush(log)) {
+    *unrecorded = true;
+    return fsops::Err::other;
+  }
+  fsops::Err e = fsops::replace_with_hardlink(item.keep, item.path, detail);
+  if (e == fsops::Err::ok) runlog_done(log, n, Placed());
+  else runlog_failed(log, n);
+  return e;
+}
+
 void run_items(const Plan& plan, Ctx& ctx, Report& report) {
   const bool moving = plan.kind == Kind::move;
+  const bool recorded = moving || plan.kind == Kind::hardlink;
   RunLog log;
-  if (moving) journal_ensure_loaded();
+  if (recorded) journal_ensure_loaded();
   Pairs pairs;
   std::vector<Placed> placed;
   OwnChanges own;
@@ -101,7 +122,7 @@ void run_items(const Plan& plan, Ctx& ctx, Report& report) {
         e = move_one(plan, item, st, &log, &target, &at, &detail, &unrecorded);
         break;
       case Kind::hardlink:
-        if (!item.keep.empty()) e = fsops::replace_with_hardlink(item.keep, item.path, &detail);
+        if (!item.keep.empty()) e = link_one(item, &log, &detail, &unrecorded);
         // The kept file has one link more: only its status time moved.
         if (e == fsops::Err::ok) note_path(item.keep, &own);
         break;
@@ -128,6 +149,7 @@ void run_items(const Plan& plan, Ctx& ctx, Report& report) {
     tick(ctx);
   }
   if (moving) finish_batch(Kind::move, std::move(pairs), std::move(placed), &log, report);
+  else runlog_close(&log, true);
 }
 
 struct ParkedEntry {

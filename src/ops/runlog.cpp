@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <tuple>
 
 #include "base/fschange.h"
 #include "base/fsops.h"
@@ -103,7 +104,7 @@ bool read_line(const std::string& line, bool* started, Settled* out, std::map<ui
     if (f.size() < 3) return false;
     int k = std::atoi(f[0].c_str());
     if (k != static_cast<int>(Kind::move) && k != static_cast<int>(Kind::rename) &&
-        k != static_cast<int>(Kind::undo))
+        k != static_cast<int>(Kind::hardlink) && k != static_cast<int>(Kind::undo))
       return false;
     out->kind = static_cast<Kind>(k);
     out->pid = std::atol(f[1].c_str());
@@ -138,6 +139,10 @@ bool read_line(const std::string& line, bool* started, Settled* out, std::map<ui
   }
   if (tag == 'C') {
     out->commit = std::strtoll(rest.c_str(), nullptr, 10);
+    return true;
+  }
+  if (tag == 'U') {
+    out->undoing = std::strtoll(rest.c_str(), nullptr, 10);
     return true;
   }
   return false;
@@ -228,6 +233,9 @@ void settle_one(Settled* s, std::map<uint64_t, Intent>& intents, const std::vect
           add_pair(s, it, placed_at(it.to));
         }
         break;
+      case Kind::hardlink:
+        finish_link(begun);
+        break;
       case Kind::undo:
         // A parking of the undo: from is where the entry was, to where the
         // undo was taking it. Without a temporary name: a move back.
@@ -294,6 +302,8 @@ void runlog_done(RunLog* log, uint64_t n, const Placed& at) {
 }
 
 void runlog_failed(RunLog* log, uint64_t n) { note(log, "F " + std::to_string(n)); }
+
+void runlog_undoing(RunLog* log, int64_t id) { note(log, "U " + std::to_string(static_cast<long long>(id))); }
 
 bool runlog_commit(RunLog* log, int64_t id) {
   note(log, "C " + std::to_string(static_cast<long long>(id)));
@@ -370,6 +380,7 @@ std::vector<Settled> runlog_settle() {
       continue;
     }
     Settled s;
+    s.seq = to_u64(e.name.substr(e.name.rfind('-') + 1));
     s.log.fd = fd;
     s.log.path = path;
     s.log.size = static_cast<uint64_t>(by_fd.st_size);
@@ -385,8 +396,10 @@ std::vector<Settled> runlog_settle() {
     settle_one(&s, intents, order, done);
     out.push_back(std::move(s));
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Settled& a, const Settled& b) { return a.started < b.started; });
+  // Started in the same second, one process's runs keep their order by name.
+  std::sort(out.begin(), out.end(), [](const Settled& a, const Settled& b) {
+    return std::tie(a.started, a.pid, a.seq) < std::tie(b.started, b.pid, b.seq);
+  });
   return out;
 }
 

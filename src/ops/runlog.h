@@ -1,7 +1,8 @@
-// Crash record of one running move, rename or undo, so that a run killed half
-// way (SIGKILL, crash, power loss) is settled at the next journal load: every
-// entry parked under a temporary name gets a real name back, and what the run
-// did becomes a journal batch that matches the files on disk.
+// Crash record of one running move, rename, hard-link replacement or undo,
+// so that a run killed half way (SIGKILL, crash, power loss) is settled at
+// the next journal load: every entry parked under a temporary name gets a
+// real name back, what the run did becomes a journal batch that matches the
+// files on disk, and an undo that brought anything back marks its batch.
 //
 // File: config_dir() + "/journal.run-<pid>-<n>", mode 0600, held under an
 // exclusive flock while its run lives (so a live run's record is never
@@ -11,6 +12,9 @@
 //   "I n TAB from TAB to TAB temp TAB dev TAB ino"  about to act on entry n
 //   "D n TAB dev TAB ino TAB btime" / "F n"         entry n done (what stands there now) / failed
 //   "C id"                                         the run's batch id, before it is stored
+//   "U id"                                         an undo's batch, before its first pair
+// A hard-link replacement's intent has from the duplicate, to the kept file
+// and dev/ino the kept file's.
 // Lines wait in memory until runlog_flush (or until 64 KiB have gathered);
 // an intent must be flushed before its entry is touched; when it cannot be
 // written the run stops before that entry. D and F lines only save work
@@ -55,9 +59,9 @@ struct RunLog {
   bool dir_synced = false; // the file's name is on disk
 };
 
-// Creates a fresh record for a run of kind move, rename or undo. False (fd
-// -1, err set, logged) when it cannot be made; the run must then not touch
-// anything the record would have covered.
+// Creates a fresh record for a run of kind move, rename, hardlink or undo.
+// False (fd -1, err set, logged) when it cannot be made; the run must then
+// not touch anything the record would have covered.
 bool runlog_open(RunLog* log, Kind kind);
 
 // Notes the intent to take entry from to `to` (through temp for a rename or
@@ -68,6 +72,8 @@ uint64_t runlog_intent(RunLog* log, const std::string& from, const std::string& 
 // Entry n is done and stands as at says now (all 0 when not known).
 void runlog_done(RunLog* log, uint64_t n, const Placed& at);
 void runlog_failed(RunLog* log, uint64_t n);
+// An undo notes the batch it takes back; flush it before the first pair.
+void runlog_undoing(RunLog* log, int64_t id);
 // Notes the batch id and syncs; false when that could not be written.
 bool runlog_commit(RunLog* log, int64_t id);
 
@@ -98,6 +104,8 @@ struct Settled {
   int64_t started = 0;   // Unix time of the run's start
   long pid = 0;          // process id of the run
   int64_t commit = 0;    // batch id the run was storing; 0 for none
+  int64_t undoing = 0;   // an undo's batch; 0 when not known
+  uint64_t seq = 0;      // n of the record's name: its place among its process's runs
   std::vector<std::pair<std::string, std::string>> pairs;  // what is at its new place
   std::vector<Placed> placed;  // one per pair
   bool damaged = false;  // read only up to damage: set it aside, never remove it
@@ -106,10 +114,12 @@ struct Settled {
 // Settles the records of runs that ended without closing them: parked entries
 // are renamed back to their old name, else on to their new one (else left
 // and logged); a move begun across devices loses its temporary copies and is
-// finished where both places hold it (finish_move); done entries and the ones
-// found at their new place become pairs. Records of live runs are left
-// alone; empty ones are removed. A damaged record comes back with damaged
-// set and what it read up to the damage settled. Oldest run first.
+// finished where both places hold it (finish_move); a hard-link replacement
+// loses the temporary links that are provably its own (finish_link); done
+// entries and the ones found at their new place become pairs. Records of
+// live runs are left alone; empty ones are removed. A damaged record comes
+// back with damaged set and what it read up to the damage settled. Oldest
+// run first (by start, then by the order of one process's records).
 // REQUIRES: g_jm held.
 std::vector<Settled> runlog_settle();
 

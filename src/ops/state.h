@@ -28,8 +28,13 @@ extern std::string g_current;             // guarded by g_m
 extern std::shared_ptr<Report> g_report;  // guarded by g_m
 extern std::thread g_thread;              // guarded by g_m
 
+extern std::thread g_loader;              // load_journal_async's thread; guarded by g_m
+extern int g_load_wanted;                 // 0 none, 1 load unless loaded, 2 read again; guarded by g_m
+extern std::atomic<bool> g_loading;       // a load_journal_async is not done yet
+
 extern std::mutex g_jm;               // guards g_journal, g_journal_loaded and the journal files
 extern std::vector<Batch> g_journal;  // newest first; guarded by g_jm
-extern bool g_journal_loaded;         // guarded by g_jm
+// Written under g_jm; atomic so that load_journal_async can tell without it.
+extern std::atomic<bool> g_journal_loaded;
 
 }  // namespace ops

@@ -1,12 +1,15 @@
-// The one operations worker thread, its control flags and the module state
-// of the journal. Everything the exit guard protects is defined above it in
-// this file, so it is destroyed first at program exit.
+// The one operations worker thread, its control flags, the journal's loader
+// thread and the module state of the journal. Everything the exit guard
+// protects is defined above it in this file, so it is destroyed first at
+// program exit.
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "base/crash_handler.h"
 #include "base/logger.h"
 #include "base/sysio.h"
+#include "ops/journal.h"
 #include "ops/plan.h"
 #include "ops/state.h"
 
@@ -21,10 +24,13 @@ uint64_t g_total = 0;
 std::string g_current;
 std::shared_ptr<Report> g_report;
 std::thread g_thread;
+std::thread g_loader;
+int g_load_wanted = 0;
+std::atomic<bool> g_loading{false};
 
 std::mutex g_jm;
 std::vector<Batch> g_journal;
-bool g_journal_loaded = false;
+std::atomic<bool> g_journal_loaded{false};
 
 namespace {
 
@@ -65,7 +71,44 @@ void worker_body(RunFn fn) {
   g_running = false;
 }
 
+// Carries out load requests until none is left; ends under g_m, so a
+// request made meanwhile is never lost.
+void loader_body() {
+  for (;;) {
+    int want = 0;
+    {
+      std::lock_guard<std::mutex> lock(g_m);
+      want = std::exchange(g_load_wanted, 0);
+      if (want == 0) {
+        g_loading = false;
+        return;
+      }
+    }
+    std::lock_guard<std::mutex> lock(g_jm);
+    if (want == 2) g_journal_loaded = false;
+    journal_load_locked();
+  }
+}
+
 }  // namespace
+
+void load_journal_async(bool again) {
+  std::lock_guard<std::mutex> lock(g_m);
+  if (g_shut_down || (!again && g_journal_loaded && !g_loading)) return;
+  g_load_wanted = std::max(g_load_wanted, again ? 2 : 1);
+  if (g_loading) return;
+  if (g_loader.joinable()) g_loader.join();  // done: it cleared g_loading under g_m
+  g_loading = true;
+  try {
+    g_loader = std::thread(loader_body);
+  } catch (const std::exception& e) {
+    g_loading = false;
+    g_load_wanted = 0;
+    logger::error(std::string("Protokoll nicht geladen: ") + e.what());
+  }
+}
+
+bool journal_ready() { return !g_loading; }
 
 bool running() { return g_running; }
 
@@ -98,16 +141,19 @@ std::shared_ptr<Report> take_report() {
 }
 
 void shutdown() {
-  std::thread worker;
+  std::thread worker, loader;
   {
     std::lock_guard<std::mutex> lock(g_m);
     g_shut_down = true;
     g_cancel = true;
     g_pause = false;
+    g_load_wanted = 0;
     worker = std::move(g_thread);
+    loader = std::move(g_loader);
   }
-  // Outside g_m: the worker takes it to publish its report.
+  // Outside g_m: the worker takes it to publish its report, the loader to end.
   if (worker.joinable()) worker.join();
+  if (loader.joinable()) loader.join();
 }
 
 bool launch(uint64_t total, RunFn fn) {

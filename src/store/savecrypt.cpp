@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/fsops.h"
 #include "base/logger.h"
 #include "base/paths.h"
 #include "base/sysio.h"
@@ -253,15 +254,45 @@ Held examine(const std::string& path, std::string* output) {
   return Held::sealed;
 }
 
+void note_failure(StoreFailure* why, const std::string& path, const std::string& problem) {
+  if (why) *why = {path, problem};
+}
+
+// The problem text of a system error number.
+std::string problem_of(int errnum) {
+  std::string detail;
+  fsops::Err e = fsops::fail(errnum, &detail);
+  return std::string(fsops::err_key(e)) + "|" + detail;
+}
+
+int create_tmp(const std::string& tmp) {
+  return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
 // The whole container into tmp, synced. A stale tmp (crash, another run) is
-// removed first, never written through.
-bool write_tmp(const std::string& tmp, const std::string& bytes) {
+// removed first, never written through; what unlink cannot remove (a
+// folder) is set aside like a damaged file, so that it never wedges every
+// later store.
+bool write_tmp(const std::string& name, const std::string& tmp, const std::string& bytes, StoreFailure* why) {
   ::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = sysio::write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  return ok;
+  int fd = create_tmp(tmp);
+  if (fd < 0 && errno == EEXIST) {
+    std::string problem;
+    if (set_aside(tmp, name + ".tmp", &problem).empty()) {
+      note_failure(why, tmp, problem);
+      return false;
+    }
+    fd = create_tmp(tmp);
+  }
+  if (fd < 0) {
+    note_failure(why, tmp, problem_of(errno));
+    return false;
+  }
+  int err = 0;
+  if (!sysio::write_all(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) err = errno != 0 ? errno : EIO;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) note_failure(why, tmp, problem_of(err));
+  return err == 0;
 }
 
 // Clears the way for tmp to become path: a good current version becomes the
@@ -269,14 +300,17 @@ bool write_tmp(const std::string& tmp, const std::string& bytes) {
 // is ever replaced), an empty file is simply replaced, anything else at
 // path is set aside. False when something that must be kept could not be
 // moved out of the way.
-bool make_room(const std::string& name, const std::string& path, const std::string& bak) {
+bool make_room(const std::string& name, const std::string& path, const std::string& bak, StoreFailure* why) {
+  std::string problem;
   switch (examine(path, nullptr)) {
     case Held::nothing:
     case Held::empty:
       return true;
     case Held::damaged:
     case Held::unknown:
-      return !set_aside(path, name).empty();
+      if (!set_aside(path, name, &problem).empty()) return true;
+      note_failure(why, path, problem);
+      return false;
     case Held::sealed:
       break;
   }
@@ -288,15 +322,20 @@ bool make_room(const std::string& name, const std::string& path, const std::stri
     case Held::damaged:
     case Held::unknown:
       // Without room for the backup the current version stays where it is.
-      if (set_aside(bak, name + ".bak").empty()) return false;
+      if (set_aside(bak, name + ".bak", &problem).empty()) {
+        note_failure(why, bak, problem);
+        return false;
+      }
       break;
   }
-  return ::rename(path.c_str(), bak.c_str()) == 0;
+  if (::rename(path.c_str(), bak.c_str()) == 0) return true;
+  note_failure(why, path, problem_of(errno));
+  return false;
 }
 
 }  // namespace
 
-bool store_sealed(const std::string& name, const std::string& text) {
+bool store_sealed(const std::string& name, const std::string& text, StoreFailure* why) {
   std::string dir = paths::config_dir();
   std::string path = dir + "/" + name;
   std::string tmp = path + ".tmp";
@@ -304,17 +343,24 @@ bool store_sealed(const std::string& name, const std::string& text) {
   std::string sealed = savecrypt::encrypt(text);
   if (sealed.empty()) {
     logger::error("Nicht schreibbar: " + savecrypt::key_path());
+    note_failure(why, savecrypt::key_path(), fsops::err_key(fsops::Err::other));
     return false;
   }
   // What could not be read back is not written.
-  if (sealed.size() > kMaxStored || !write_tmp(tmp, sealed)) {
+  if (sealed.size() > kMaxStored) note_failure(why, tmp, problem_of(EFBIG));
+  if (sealed.size() > kMaxStored || !write_tmp(name, tmp, sealed, why)) {
     logger::error("Nicht schreibbar: " + tmp);
     ::unlink(tmp.c_str());
     return false;
   }
   // Nothing is ever replaced that is not kept elsewhere; tmp is no use to
   // anyone once it cannot be moved into place.
-  if (!make_room(name, path, bak) || ::rename(tmp.c_str(), path.c_str()) != 0) {
+  bool placed = make_room(name, path, bak, why);
+  if (placed && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    note_failure(why, path, problem_of(errno));
+    placed = false;
+  }
+  if (!placed) {
     logger::error("Nicht ersetzbar: " + path);
     ::unlink(tmp.c_str());
     return false;

@@ -66,14 +66,23 @@ namespace settings {
 
 inline constexpr std::uint64_t kMaxStored = 64ull * 1024 * 1024;
 
+// Why a store failed: the file that could not be written, moved or replaced,
+// and the reason as a problem text (fsops::err_key + "|" + the system's text).
+struct StoreFailure {
+  std::string path;
+  std::string problem;
+};
+
 // Seals text and replaces config_dir()/name atomically. The previous version
 // becomes name.bak when it opens (a name.bak that does not is set aside
 // first); a damaged one is set aside instead (logged), an empty one is
-// replaced. On failure logs the reason ("Nicht schreibbar: ", "Nicht
-// ersetzbar: "), leaves no name.tmp and returns false; nothing is lost: the
-// stored file is unchanged or, after a failed final rename, in name.bak.
-// Reads and opens the current file and backup first (bounded by the limit).
-bool store_sealed(const std::string& name, const std::string& text);
+// replaced. Whatever blocks name.tmp and cannot simply be removed (a folder)
+// is set aside too, and the write tried again. On failure logs the reason
+// ("Nicht schreibbar: ", "Nicht ersetzbar: "), fills *why when given, leaves
+// no name.tmp and returns false; nothing is lost: the stored file is
+// unchanged or, after a failed final rename, in name.bak. Reads and opens the
+// current file and backup first (bounded by the limit).
+bool store_sealed(const std::string& name, const std::string& text, StoreFailure* why = nullptr);
 
 // Reads and opens the file at a full path: 0 with the text in output; 1
 // missing or empty (or not to be looked at just now: out of descriptors); 2

@@ -6,24 +6,20 @@
 #include "base/logger.h"
 
 namespace settings {
-namespace {
 
-// Enough for years of damaged files; a folder holding more is not ours.
-constexpr int kMaxAsideNames = 1000;
-
-}  // namespace
-
-std::string set_aside(const std::string& path, const std::string& label) {
+std::string set_aside(const std::string& path, const std::string& label, std::string* problem) {
   const std::string base = path + kAsideSuffix;
   std::string why;
+  fsops::Err e = fsops::Err::exists;
   for (int n = 1; n <= kMaxAsideNames; ++n) {
     std::string name = n == 1 ? base : base + "." + std::to_string(n);
-    fsops::Err e = fsops::rename_noreplace(path, name, &why);
+    e = fsops::rename_noreplace(path, name, &why);
     if (e == fsops::Err::exists) continue;
     if (e != fsops::Err::ok) break;
     logger::warn(label + " beschaedigt \u2014 beiseitegelegt als " + name);
     return name;
   }
+  if (problem) *problem = std::string(fsops::err_key(e)) + (why.empty() ? "" : "|" + why);
   if (why.empty()) why = "keine freien Namen";
   logger::error(label + " beschaedigt \u2014 nicht beiseitegelegt: " + path + " (" + why + ")");
   return std::string();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "store/savecrypt.h"
 #include "store/settings_file.h"
 #include "store/settings_record.h"
 
@@ -22,8 +23,9 @@ std::string file_path();
 Settings load();
 
 // Serialises s and stores it sealed, the previous file kept as ".bak".
-// False (logged by the store) when it could not be written; s is unchanged.
-bool save(const Settings& s);
+// False (logged by the store, *why filled when given) when it could not be
+// written; s is unchanged.
+bool save(const Settings& s, StoreFailure* why = nullptr);
 
 // One load step: reads the sealed file at path and, on success, resets *s to
 // the defaults and applies the text. read_plain's codes: 0 read, 1 missing or

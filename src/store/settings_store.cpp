@@ -31,6 +31,6 @@ Settings load() {
   return s;
 }
 
-bool save(const Settings& s) { return store_sealed(kName, serialize(s)); }
+bool save(const Settings& s, StoreFailure* why) { return store_sealed(kName, serialize(s), why); }
 
 }  // namespace settings

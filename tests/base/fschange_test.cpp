@@ -4,7 +4,9 @@
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/fanotify.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -12,12 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/fsops.h"
@@ -255,6 +259,85 @@ TEST(FsChange, MoveStoppedHalfWayLeavesTheFileWholeAtItsOldPlace) {
   EXPECT_EQ(names_in(d.a.path()), std::vector<std::string>{"f"});
 }
 
+// Runs body while reads of file are held by fanotify: at the first read
+// (the copy has made its temporary file by then) at_read runs, then every
+// read goes on. False when fanotify cannot watch here (needs CAP_SYS_ADMIN).
+bool with_first_read(const std::string& file, const std::function<void()>& at_read,
+                     const std::function<void()>& body) {
+  int fan = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+  if (fan < 0) return false;
+  if (::fanotify_mark(fan, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, file.c_str()) != 0) {
+    ::close(fan);
+    return false;
+  }
+  std::atomic<bool> done{false};
+  std::thread listener([&] {
+    bool first = true;
+    while (!done) {
+      struct pollfd p {fan, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      alignas(struct fanotify_event_metadata) char buf[4096];
+      ssize_t n = ::read(fan, buf, sizeof buf);
+      for (auto* m = reinterpret_cast<struct fanotify_event_metadata*>(buf); FAN_EVENT_OK(m, n);
+           m = FAN_EVENT_NEXT(m, n)) {
+        if (first) at_read();
+        first = false;
+        struct fanotify_response r {m->fd, FAN_ALLOW};
+        if (::write(fan, &r, sizeof r) != sizeof r) ADD_FAILURE() << "fanotify answer";
+        ::close(m->fd);
+      }
+    }
+  });
+  body();
+  done = true;
+  listener.join();
+  ::close(fan);
+  return true;
+}
+
+TEST(FsChange, MoveAcrossDevicesWhoseTargetFolderGoesMidCopyLeavesNoCopyAnywhere) {
+  SKIP_UNLESS_ROOT("to hold a read with fanotify");
+  struct Case {
+    const char* what;
+    const char* in_place;  // what stands at the target folder's path afterwards
+    Err want;
+  } cases[] = {
+      {"the folder is renamed", "", Err::notfound},
+      {"a file takes the folder's place", "file", Err::notfound},
+      {"another folder takes its place", "folder", Err::ok},
+  };
+  const std::string bytes = pattern_bytes(3 << 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwoDevices d;
+    write_file(d.a.at("f"), bytes);
+    make_dirs(d.b.at("dest"));
+    Err e = Err::other;
+    std::string msg;
+    ASSERT_TRUE(with_first_read(
+        d.a.at("f"),
+        [&] {
+          ASSERT_EQ(::rename(d.b.at("dest").c_str(), d.b.at("renamed").c_str()), 0);
+          if (std::string(c.in_place) == "file") write_file(d.b.at("dest"), "a file");
+          if (std::string(c.in_place) == "folder") make_dirs(d.b.at("dest"));
+        },
+        [&] { e = fsops::move(d.a.at("f"), d.b.at("dest/f"), &msg); }))
+        << "fanotify";
+    EXPECT_EQ(e, c.want) << msg;
+    // The part copy went with the renamed folder: it must be gone there too.
+    EXPECT_TRUE(names_in(d.b.at("renamed")).empty());
+    if (c.want == Err::ok) {
+      EXPECT_EQ(read_file(d.b.at("dest/f")), bytes);
+      EXPECT_FALSE(exists(d.a.at("f")));
+    } else {
+      EXPECT_EQ(read_file(d.a.at("f")), bytes);
+    }
+    if (std::string(c.in_place) == "file") {
+      EXPECT_EQ(read_file(d.b.at("dest")), "a file");
+    }
+  }
+}
+
 TEST(FsChange, MoveWithoutPermissionKeepsOneCopy) {
   SKIP_UNLESS_ROOT("to move as another user");
   TwoDevices d;
@@ -291,14 +374,11 @@ TEST(FsChange, HardLinkReplacesTheDuplicateThroughATemporaryName) {
   TempDir t;
   write_file(t.at("keep"), "same bytes");
   write_file(t.at("sub/dup"), "same bytes");
-  std::string temp = t.at("sub/.qorb-link-" + std::to_string(::getpid()) + ".tmp");
-  write_file(temp, "stale leftover");
   std::string msg = "untouched";
   ASSERT_EQ(fsops::replace_with_hardlink(t.at("keep"), t.at("sub/dup"), &msg), Err::ok);
   struct stat k = lstat_of(t.at("keep")), d = lstat_of(t.at("sub/dup"));
   EXPECT_EQ(k.st_ino, d.st_ino);
   EXPECT_EQ(k.st_nlink, 2u);
-  EXPECT_FALSE(exists(temp));
   EXPECT_EQ(names_in(t.at("sub")), std::vector<std::string>{"dup"});
 
   // Already one file: nothing is touched.
@@ -306,6 +386,36 @@ TEST(FsChange, HardLinkReplacesTheDuplicateThroughATemporaryName) {
   EXPECT_EQ(fsops::replace_with_hardlink(t.at("keep"), t.at("sub/dup"), &msg), Err::ok);
   EXPECT_EQ(lstat_of(t.at("sub/dup")).st_ctim.tv_nsec, before.st_ctim.tv_nsec);
   EXPECT_EQ(fsops::replace_with_hardlink(t.at("gone"), t.at("sub/dup"), &msg), Err::notfound);
+}
+
+TEST(FsChange, HardLinkNeverRemovesANameItDidNotMake) {
+  const std::string pid = std::to_string(::getpid());
+  struct Case {
+    const char* what;
+    std::vector<std::string> others;  // files beside the duplicate, kept as they are
+    std::string dup;                  // the duplicate's name
+  } cases[] = {
+      {"a user's file under the old fixed name", {".qorb-link-" + pid + ".tmp"}, "dup"},
+      {"the duplicate itself under that name", {}, ".qorb-link-" + pid + ".tmp"},
+      {"the next numbered names taken", {}, "dup"},
+  };
+  for (int n = 0; n < 40; ++n) cases[2].others.push_back(".qorb-link-" + pid + "-" + std::to_string(n) + ".tmp");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir t;
+    write_file(t.at("keep"), "same bytes");
+    for (const std::string& o : c.others) write_file(t.at("sub/" + o), "mine: " + o);
+    // Several replacements, so the numbered names are walked past.
+    for (int i = 0; i < 3; ++i) {
+      const std::string dup = t.at("sub/" + (i == 0 ? c.dup : "more" + std::to_string(i)));
+      write_file(dup, "same bytes");
+      ASSERT_EQ(fsops::replace_with_hardlink(t.at("keep"), dup, nullptr), Err::ok) << i;
+      EXPECT_EQ(lstat_of(dup).st_ino, lstat_of(t.at("keep")).st_ino) << i;
+    }
+    for (const std::string& o : c.others) EXPECT_EQ(read_file(t.at("sub/" + o)), "mine: " + o) << o;
+    EXPECT_EQ(names_in(t.at("sub")).size(), c.others.size() + 3);
+    EXPECT_EQ(lstat_of(t.at("keep")).st_nlink, 4u);
+  }
 }
 
 TEST(FsChange, HardLinkAcrossDevicesIsRefusedWithoutMessage) {
@@ -346,19 +456,29 @@ TEST(FsChange, MkdirsCreatesMissingFoldersOnly) {
   TempDir t;
   write_file(t.at("file"), "x");
   ::umask(022);
+  ASSERT_EQ(::symlink(t.at("file").c_str(), t.at("link").c_str()), 0);
   struct Case {
     std::string path;
     bool result;
+    Err why;  // when false
   };
   const Case cases[] = {
-      {t.path(), true},
-      {t.at("a/b/c"), true},
-      {t.at("d/"), true},
-      {t.at("file/below"), false},
-      {t.at("file"), false},
-      {"", false},
+      {t.path(), true, Err::ok},
+      {t.at("a/b/c"), true, Err::ok},
+      {t.at("d/"), true, Err::ok},
+      // Something that is not a folder on the path: not a folder, not permission.
+      {t.at("file/below"), false, Err::notfound},
+      {t.at("file"), false, Err::notfound},
+      {t.at("link"), false, Err::notfound},
+      {"", false, Err::notfound},
   };
-  for (const Case& c : cases) EXPECT_EQ(fsops::mkdirs(c.path), c.result) << c.path;
+  for (const Case& c : cases) {
+    Err why = Err::ok;
+    EXPECT_EQ(fsops::mkdirs(c.path, &why), c.result) << c.path;
+    if (!c.result) {
+      EXPECT_EQ(why, c.why) << c.path;
+    }
+  }
   EXPECT_EQ(lstat_of(t.at("a/b")).st_mode & 0777, 0755u);
   EXPECT_TRUE(S_ISDIR(lstat_of(t.at("d")).st_mode));
 }

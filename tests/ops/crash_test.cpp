@@ -367,6 +367,101 @@ TEST(Crash, AnUndoAcrossDevicesKilledWithTheFileAtBothPlacesFinishesAtTheOldPlac
   EXPECT_TRUE(names_in(shm.path()).empty());
 }
 
+TEST(Crash, AHardLinkRunKilledBeforeItsRenameLosesOnlyItsOwnTemporaryLink) {
+  struct Case {
+    const char* what;
+    bool keep_deleted;  // before the journal is read again
+  } cases[] = {
+      {"the kept file still there: the temporary link is just another name of it", false},
+      {"the kept file deleted since: the temporary link holds its only bytes", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox s;
+    write_file(s.at("keep"), "same bytes");
+    write_file(s.at("d/dup"), "same bytes");
+    ops::Plan p;
+    p.kind = ops::Kind::hardlink;
+    p.items = {ops_fixture::file_item(s.at("d/dup"), s.at("keep"))};
+    ops::clear_journal();  // makes the key file, so the first rename is the link's
+    ASSERT_TRUE(testing_support::in_child_killed_at(testing_support::rename_calls(), [&] { ops::run_blocking(p); }));
+    std::vector<std::string> left = names_in(s.at("d"));
+    ASSERT_EQ(left.size(), 2u);
+    const std::string temp = left[0] == "dup" ? left[1] : left[0];
+    ASSERT_EQ(temp.rfind(".qorb-link-", 0), 0u) << temp;
+    // Under the killed run's prefix, but not its link: a user's file, and a
+    // link of another file.
+    const std::string prefix = temp.substr(0, temp.rfind('-') + 1);
+    write_file(s.at("d/" + prefix + "900.tmp"), "a user's file");
+    write_file(s.at("other"), "other bytes");
+    ASSERT_EQ(::link(s.at("other").c_str(), s.at("d/" + prefix + "901.tmp").c_str()), 0);
+    if (c.keep_deleted) {
+      ASSERT_EQ(::unlink(s.at("keep").c_str()), 0);
+    }
+
+    ops::reload_journal();
+    expect_no_crash_records(s);
+    EXPECT_TRUE(ops::journal().empty());
+    EXPECT_EQ(read_file(s.at("d/dup")), "same bytes");
+    EXPECT_EQ(exists(s.at("d/" + temp)), c.keep_deleted);
+    if (c.keep_deleted) {
+      EXPECT_EQ(read_file(s.at("d/" + temp)), "same bytes");
+    }
+    EXPECT_EQ(read_file(s.at("d/" + prefix + "900.tmp")), "a user's file");
+    EXPECT_EQ(read_file(s.at("d/" + prefix + "901.tmp")), "other bytes");
+  }
+}
+
+TEST(Crash, AnUndoKilledAfterItBroughtPairsBackIsMarkedUndoneAndOneKilledBeforeStaysUndoable) {
+  struct Case {
+    ops::Kind kind;
+    int kill_at;  // status call that kills the undo; pairs before it are back
+    bool undone;
+  } cases[] = {
+      {ops::Kind::rename, 2, true},
+      {ops::Kind::move, 2, true},
+      {ops::Kind::rename, 0, false},
+      {ops::Kind::move, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind == ops::Kind::move ? "move" : "rename") + ", killed at " +
+                 std::to_string(c.kill_at));
+    Sandbox s;
+    ops::Plan p;
+    p.kind = c.kind;
+    p.dest = s.at("dest");
+    for (int i = 0; i < 4; ++i) {
+      write_file(s.at("src/" + name_of(i)), content_of(i));
+      p.items.push_back(c.kind == ops::Kind::move
+                            ? ops_fixture::file_item(s.at("src/" + name_of(i)))
+                            : ops_fixture::rename_item(s.at("src/" + name_of(i)), s.at("src/r" + name_of(i))));
+    }
+    ops::Report r = ops::run_blocking(p);
+    ASSERT_EQ(r.ok, 4u);
+    ASSERT_TRUE(run_in_child({c.kill_at, 0}, 0, [&](ops::Ctx& ctx) {
+      ops::Report u;
+      ops::run_undo(r.batch, ctx, u);
+    }));
+    ops::reload_journal();
+    expect_no_crash_records(s);
+    ASSERT_EQ(ops::journal().size(), 1u);
+    EXPECT_EQ(ops::journal()[0].undone, c.undone ? 1 : 0);
+    // Newest pair first: the last c.kill_at files are back.
+    for (int i = 0; i < 4; ++i) {
+      const bool back = i >= 4 - c.kill_at;
+      const std::string now = back ? s.at("src/" + name_of(i))
+                                   : (c.kind == ops::Kind::move ? s.at("dest/" + name_of(i)) : s.at("src/r" + name_of(i)));
+      EXPECT_EQ(read_file(now), content_of(i)) << i;
+    }
+    if (c.undone) continue;
+    std::shared_ptr<ops::Report> u = undo_and_wait(r.batch);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->ok, 4u);
+    EXPECT_EQ(u->failed, 0u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(read_file(s.at("src/" + name_of(i))), content_of(i)) << i;
+  }
+}
+
 TEST(Crash, AnUndoKilledWhileAnEntryIsParkedPutsItBackAndStaysUndoable) {
   Sandbox s;
   write_file(s.at("a"), "A");

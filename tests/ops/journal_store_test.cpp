@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "ops/ops_fixture.h"
 #include "ops/runlog.h"
 #include "store/savecrypt.h"
+#include "store/store_wedge.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -92,8 +95,8 @@ TEST(JournalStore, AKilledRunWhoseBatchCannotBeStoredKeepsItsIdAtEveryStart) {
   uint64_t n = ops::runlog_intent(&log, s.at("orig"), s.at("moved"), "", 0, 0);
   ops::runlog_done(&log, n, ops::Placed());
   ops::runlog_close(&log, false);
-  // Stores fail while a folder blocks the temporary file.
-  make_dirs(s.at("config/journal.dat.tmp/x"));
+  // Stores fail while the temporary file is wedged.
+  store_test::wedge_store(s.at("config"), ops::kJournalFile);
 
   ops::reload_journal();
   std::vector<ops::Batch> j = ops::journal();
@@ -108,13 +111,98 @@ TEST(JournalStore, AKilledRunWhoseBatchCannotBeStoredKeepsItsIdAtEveryStart) {
   }
 
   // Once the store works the record goes, and the id is still the same.
-  std::filesystem::remove_all(s.at("config/journal.dat.tmp"));
+  store_test::unwedge_store(s.at("config"), ops::kJournalFile);
   ops::reload_journal();
   EXPECT_EQ(ids_and_marks(), (std::vector<std::pair<int64_t, int>>{{id, 0}}));
   EXPECT_TRUE(leftovers(s).empty());
   ops::reload_journal();
   EXPECT_EQ(ids_and_marks(), (std::vector<std::pair<int64_t, int>>{{id, 0}}));
   EXPECT_TRUE(exists(s.at("config/journal.dat")));
+}
+
+TEST(JournalStore, AFolderAtATemporaryNameIsSetAsideAndEveryStoreGoesThrough) {
+  for (const char* name : {ops::kJournalFile, ops::kIdsFile}) {
+    SCOPED_TRACE(name);
+    Sandbox s;
+    const std::string tmp = s.at("config/") + name + ".tmp";
+    write_file(tmp + "/inside", "kept");
+    write_file(s.at("x"), "x");
+    ops::Report r = ops::run_blocking(ops_fixture::rename_plan(s, {{"x", "y"}}));
+    EXPECT_EQ(r.ok, 1u);
+    EXPECT_TRUE(r.problems.empty()) << r.problems[0].first << " " << r.problems[0].second;
+    EXPECT_EQ(read_file(tmp + ".manipuliert/inside"), "kept");
+    ops::Report u = ops_fixture::undo_here(r.batch);
+    EXPECT_EQ(u.ok, 1u);
+    EXPECT_TRUE(u.problems.empty());
+    // The undone mark and the identities are on disk: the next start has them.
+    ops::reload_journal();
+    std::vector<ops::Batch> j = ops::journal();
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_TRUE(j[0].undone);
+    EXPECT_EQ(j[0].placed.size(), 1u);
+    EXPECT_EQ(leftovers(s), std::vector<std::string>{std::string(name) + ".tmp.manipuliert"});
+  }
+}
+
+TEST(JournalStore, AnIdentityStoreThatFailsIsAProblemOfTheRunAndOfTheUndo) {
+  Sandbox s;
+  write_file(s.at("x"), "x");
+  store_test::wedge_store(s.at("config"), ops::kIdsFile);
+  // The file that could not be written, and why.
+  const std::pair<std::string, std::string> problem{s.at("config/journal.ids.tmp"),
+                                                    "err.fs_exists|" + std::string(std::strerror(EEXIST))};
+  ops::Report r = ops::run_blocking(ops_fixture::rename_plan(s, {{"x", "y"}}));
+  EXPECT_EQ(r.ok, 1u);
+  EXPECT_NE(r.batch, 0);
+  EXPECT_EQ(r.problems, (std::vector<std::pair<std::string, std::string>>{problem}));
+  EXPECT_TRUE(logged("Protokoll: Stapel " + std::to_string(r.batch) + ": Identitaeten nicht gespeichert"));
+  // The journal itself is stored: the batch is there after a restart.
+  ops::reload_journal();
+  ASSERT_EQ(ops::journal().size(), 1u);
+  ops::Report u = ops_fixture::undo_here(r.batch);
+  EXPECT_EQ(u.ok, 1u);
+  ASSERT_FALSE(u.problems.empty());
+  EXPECT_EQ(u.problems.back(), problem);
+  ops::reload_journal();
+  EXPECT_TRUE(ops::journal()[0].undone);
+}
+
+TEST(JournalStore, BatchesOfRunsWhoseStoresFailedComeBackNewestFirstAndStayUndone) {
+  Sandbox s;
+  constexpr int kRuns = 6;
+  write_file(s.at("n0"), "x");
+  store_test::wedge_store(s.at("config"), ops::kJournalFile);
+  std::vector<int64_t> ids;
+  for (int i = 0; i < kRuns; ++i) {
+    ops::Report r = ops::run_blocking(
+        ops_fixture::rename_plan(s, {{"n" + std::to_string(i), "n" + std::to_string(i + 1)}}));
+    ASSERT_EQ(r.ok, 1u);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].first, s.at("config/journal.dat.tmp"));
+    ids.insert(ids.begin(), r.batch);
+  }
+  // The newest one undone while the store still fails: its mark is not on disk.
+  ops::Report u = ops_fixture::undo_here(ids[0]);
+  ASSERT_EQ(u.ok, 1u);
+  EXPECT_EQ(u.problems.size(), 1u);
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    ops::reload_journal();
+    std::vector<ops::Batch> j = ops::journal();
+    ASSERT_EQ(j.size(), static_cast<size_t>(kRuns));
+    for (int i = 0; i < kRuns; ++i) {
+      EXPECT_EQ(j[i].id, ids[i]) << i;
+      EXPECT_EQ(j[i].pairs[0].first, s.at("n" + std::to_string(kRuns - 1 - i))) << i;
+      EXPECT_EQ(j[i].undone, i == 0 ? 1 : 0) << i;
+    }
+  }
+  store_test::unwedge_store(s.at("config"), ops::kJournalFile);
+  ops::reload_journal();
+  EXPECT_TRUE(leftovers(s).empty());
+  ops::reload_journal();
+  ASSERT_EQ(ops::journal().size(), static_cast<size_t>(kRuns));
+  EXPECT_TRUE(ops::journal()[0].undone);
+  EXPECT_FALSE(ops::journal()[1].undone);
 }
 
 // The batch ids the identity file holds, in its order.

@@ -327,6 +327,69 @@ TEST(Journal, AnUndoAfterARestartChecksWhatTheBatchPlacedAndSaysSoWhereThatIsUnk
   }
 }
 
+TEST(Journal, AnUndoCountsAPairAlreadyBackAsDoneAndOnlyThat) {
+  // One pair is back at its old place before the undo runs (an earlier undo
+  // was killed, or its mark was lost); the other is still to be undone.
+  enum class Back { by_rename, by_copy, someone_else, unknown_identity };
+  struct Case {
+    const char* what;
+    Back back;
+    bool across;  // the batch moved to another device
+    bool counted;  // the pair already back is done
+  } cases[] = {
+      {"renamed back: the same file", Back::by_rename, false, true},
+      {"copied back across devices: a new file of the old device", Back::by_copy, true, true},
+      {"another file at the old place", Back::someone_else, false, false},
+      {"the batch's identities lost: told by the path, and listed so", Back::unknown_identity, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox s;
+    testing_support::TempDir shm("/dev/shm");
+    write_file(s.at("src/a"), "A");
+    write_file(s.at("src/b"), "B");
+    ops::Plan p;
+    p.kind = ops::Kind::move;
+    p.dest = c.across ? shm.path() : s.at("dest");
+    p.items = {ops_fixture::file_item(s.at("src/a")), ops_fixture::file_item(s.at("src/b"))};
+    ops::Report r = ops::run_blocking(p);
+    ASSERT_EQ(r.ok, 2u);
+    const std::string moved_a = p.dest + "/a";
+    switch (c.back) {
+      case Back::by_rename:
+      case Back::unknown_identity:
+        ASSERT_EQ(::rename(moved_a.c_str(), s.at("src/a").c_str()), 0);
+        break;
+      case Back::by_copy:
+        write_file(s.at("src/a"), read_file(moved_a));
+        ASSERT_EQ(::unlink(moved_a.c_str()), 0);
+        break;
+      case Back::someone_else:
+        // Made while the moved file still holds its inode, so it gets another.
+        write_file(s.at("src/a"), "someone else's");
+        ASSERT_EQ(::unlink(moved_a.c_str()), 0);
+        break;
+    }
+    if (c.back == Back::unknown_identity) {
+      ASSERT_EQ(::unlink(s.at("config/journal.ids").c_str()), 0);
+      ops::reload_journal();
+    }
+    ops::Report u = ops_fixture::undo_here(r.batch);
+    EXPECT_EQ(u.ok, c.counted ? 2u : 1u);
+    EXPECT_EQ(u.failed, c.counted ? 0u : 1u);
+    std::vector<std::string> problems;
+    for (const auto& [path, text] : u.problems)
+      if (path == moved_a) problems.push_back(text);
+    const std::vector<std::string> want = c.back == Back::someone_else      ? std::vector<std::string>{"err.fs_notfound"}
+                                          : c.back == Back::unknown_identity ? std::vector<std::string>{"err.fs_other|" + s.at("config/journal.ids")}
+                                                                             : std::vector<std::string>();
+    EXPECT_EQ(problems, want);
+    EXPECT_EQ(read_file(s.at("src/b")), "B");
+    EXPECT_EQ(read_file(s.at("src/a")), c.back == Back::someone_else ? "someone else's" : "A");
+    EXPECT_TRUE(ops::journal()[0].undone);
+  }
+}
+
 // Exit codes of the children below name the first expectation that failed.
 std::string problem_list(const ops::Report& r) {
   std::string out;
@@ -420,7 +483,10 @@ TEST(Journal, AFullConfigurationDiskStopsTheMoveAtTheFirstUnwrittenIntentAndNoth
     if (r.problems.size() != 2 || r.problems[0].second != "err.fs_nospace|" + std::string(std::strerror(ENOSPC)) ||
         r.problems[0].first.find("/config/journal.run-") == std::string::npos)
       ::_exit(41);
-    if (r.problems[1] != std::make_pair(s.at("config/journal.dat"), std::string("err.fs_other"))) ::_exit(42);
+    // The journal's store fails too, and says where and why.
+    if (r.problems[1] != std::make_pair(s.at("config/journal.dat.tmp"),
+                                        "err.fs_nospace|" + std::string(std::strerror(ENOSPC))))
+      ::_exit(42);
     // Every file once: moved, or untouched where it was.
     if (names_in(s.at("dest")).size() != r.ok || names_in(s.at("src")).size() != kFiles - r.ok) ::_exit(43);
 

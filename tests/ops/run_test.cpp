@@ -436,7 +436,7 @@ TEST(RunPlan, MoveRebuildsTheFolderStructureWhenAsked) {
   }
 }
 
-TEST(RunPlan, MoveWhoseFolderCannotBeMadeFailsNamingTheFolder) {
+TEST(RunPlan, MoveWhoseFolderIsBlockedByAFileFailsAsNotThereNamingTheFolder) {
   Sandbox s;
   write_file(s.at("f"), "x");
   write_file(s.at("blocker"), "a file where a folder should be");
@@ -446,7 +446,8 @@ TEST(RunPlan, MoveWhoseFolderCannotBeMadeFailsNamingTheFolder) {
   p.keep_structure = 1;
   ops::Report r = ops::run_blocking(p);
   EXPECT_EQ(r.failed, 1u);
-  EXPECT_EQ(problem_of(r), "err.fs_permission|" + s.at("blocker/sub"));
+  // Not a folder: nothing to do with permission.
+  EXPECT_EQ(problem_of(r), "err.fs_notfound|" + s.at("blocker/sub"));
   EXPECT_EQ(read_file(s.at("f")), "x");
   EXPECT_EQ(r.batch, 0);
   EXPECT_TRUE(ops::journal().empty());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "base/paths.h"
 #include "store/savecrypt.h"
 #include "support/root.h"
+#include "store/store_wedge.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -190,12 +193,44 @@ TEST(SettingsStore, ATextWithoutALanguageLineLoadsAnEmptyLanguage) {
   EXPECT_EQ(s.theme, "light");
 }
 
-TEST(SettingsStore, AFailedSaveReportsFalseAndKeepsTheStoredFile) {
+TEST(SettingsStore, AFailedSaveReportsFalseWithTheFileAndTheReasonAndKeepsTheStoredFile) {
   Config c;
   ASSERT_TRUE(settings::save(with_mode(1)));
-  ts::make_dirs(c.file + ".tmp");  // the temporary file cannot be created
-  EXPECT_FALSE(settings::save(with_mode(2)));
+  store_test::wedge_store(c.dir, "settings.dat");  // the temporary file cannot be created
+  settings::StoreFailure why;
+  EXPECT_FALSE(settings::save(with_mode(2), &why));
+  EXPECT_EQ(why.path, c.file + ".tmp");
+  EXPECT_EQ(why.problem, "err.fs_exists|" + std::string(std::strerror(EEXIST)));
   EXPECT_EQ(settings::load().mode, 1);
+  store_test::unwedge_store(c.dir, "settings.dat");
+  EXPECT_TRUE(settings::save(with_mode(2)));
+  EXPECT_EQ(settings::load().mode, 2);
+}
+
+TEST(SettingsStore, WhatBlocksTheTemporaryFileIsSetAsideAndTheSaveGoesThrough) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> aside_taken;  // set-aside names already in use
+    std::string lands_at;
+  } cases[] = {
+      {"a folder with a file in it", {}, ".tmp.manipuliert"},
+      {"the same, its first set-aside name taken", {".tmp.manipuliert"}, ".tmp.manipuliert.2"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Config c;
+    ASSERT_TRUE(settings::save(with_mode(1)));
+    ts::write_file(c.file + ".tmp/inside", "kept");
+    for (const std::string& n : k.aside_taken) ts::write_file(c.file + n, "older");
+    for (int mode : {2, 3}) {
+      settings::StoreFailure why;
+      EXPECT_TRUE(settings::save(with_mode(mode), &why)) << why.path << " " << why.problem;
+      EXPECT_EQ(settings::load().mode, mode);
+    }
+    EXPECT_EQ(ts::read_file(c.file + k.lands_at + "/inside"), "kept");
+    EXPECT_FALSE(exists(c.file + ".tmp"));
+    for (const std::string& n : k.aside_taken) EXPECT_EQ(ts::read_file(c.file + n), "older");
+  }
 }
 
 TEST(SettingsStore, ReadSealedResetsToTheDefaultsOnlyWhenItReads) {

@@ -6,6 +6,7 @@
 #include "i18n/theme.h"
 #include "ops/journal.h"
 #include "shell/platform.h"
+#include "ui/core/action_card.h"
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
@@ -78,7 +79,7 @@ void draw_toast() {
 
 void open_journal() {
   blur_field();
-  ops::reload_journal();
+  ops::load_journal_async(true);  // settling a killed run may take long
   open_overlay(Overlay::journal);
   ctx.list_scroll = 0;
 }

@@ -21,8 +21,9 @@ void toast_frame();
 // bar) and registers its link as "toast.link": a click hides the toast and
 // then runs the callback once.
 void draw_toast();
-// Drops text focus, reloads the journal and opens Overlay::journal scrolled
-// to the top (ctx.list_scroll).
+// Drops text focus, starts reading the journal again (off this thread; the
+// history shows it once read) and opens Overlay::journal scrolled to the top
+// (ctx.list_scroll).
 void open_journal();
 // True when text holds scripts the per-glyph text runs cannot place
 // (Hebrew, Arabic, Indic to Myanmar, Ethiopic, Khmer, the isolates U+2066-

@@ -4,21 +4,26 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
+#include "ops/journal.h"
 #include "ops/plan.h"
 #include "search/job.h"
 #include "shell/platform.h"
 #include "store/jobs.h"
 #include "store/settings.h"
 #include "ui/core/action_card.h"
+#include "ui/core/dialogs.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
 #include "ui/core/mode.h"
 #include "ui/core/ring.h"
 #include "ui/core/scroll.h"
+#include "ui/core/text_format.h"
 #include "ui/core/toast.h"
 #include "ui/frame/demo.h"
 #include "ui/frame/frame_state.h"
@@ -29,6 +34,7 @@ namespace ui {
 namespace {
 
 uint64_t g_last_ms = 0;
+bool g_journal_asked = false;  // the start-up load of the journal has been started
 bool g_decor_only = false;
 std::string g_crash;
 std::string g_gpu_renderer, g_gpu_gl;
@@ -63,11 +69,29 @@ void apply_start_switches(Settings& s) {
   if (const std::string shot = env("QORB_SHOT"); !shot.empty()) apply_demo(shot, s);
 }
 
+// A failed save is shown once, with the file and the reason; a save that
+// works again arms it for the next failure.
+bool g_save_failure_shown = false;
+
+void save_settings() {
+  settings::StoreFailure why;
+  if (settings::save(*core::S, &why)) {
+    g_save_failure_shown = false;
+    return;
+  }
+  if (g_save_failure_shown) return;
+  g_save_failure_shown = true;
+  const std::vector<std::pair<std::string, std::string>> list{{why.path, why.problem}};
+  core::toast(core::disp_path(why.path) + ": " + core::problem_text(why.problem), i18n::T("status.show_unreadable"),
+              [list] { core::show_problems(i18n::T("err.title"), list); });
+}
+
 }  // namespace
 
 void init(Settings* s) {
   core::reset();
   core::S = s;
+  g_journal_asked = false;
   gfx::set_radius_cap(3);
   jobs::init(s);
   screens().panel.ensure_default_root();
@@ -95,9 +119,16 @@ bool on_frame() {
   const double dt = std::min(0.05, static_cast<double>(now - g_last_ms) / 1000.0);
   g_last_ms = now;
   core::ctx.now = now;
+  // Settling what a killed run left may copy or compare large files, so it
+  // runs on a thread of its own; from the first frame, when the shell has
+  // made its changes to the environment, which that thread reads.
+  if (!g_journal_asked) {
+    g_journal_asked = true;
+    ops::load_journal_async(false);
+  }
   if (core::ctx.save_at != 0 && now >= core::ctx.save_at) {
     core::ctx.save_at = 0;
-    settings::save(*core::S);
+    save_settings();
   }
   core::toast_frame();
   const bool dialog = core::folder_frame();
@@ -163,6 +194,8 @@ void shutdown() {
   scan::join();
   jobs::shutdown();
   ops::cancel();
+  // The journal's loader reads the environment, which may change after this.
+  while (!ops::journal_ready()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 LiveView live_view() {

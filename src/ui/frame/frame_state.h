@@ -25,7 +25,7 @@ std::string status_text();
 // The history overlay (Overlay::journal) keeps a summary of the journal's batches instead of
 // copying every path pair at each paint. It is refreshed when the overlay
 // opens, after clearing, and when a file action starts or ends while it is
-// open (journal_frame, once per frame).
+// open, or the journal has been read (journal_frame, once per frame).
 struct JournalRow {
   int64_t id = 0;
   std::string title;   // "3 files moved"

@@ -29,6 +29,7 @@ constexpr float kRowH = 58;
 // rows show.
 std::vector<JournalRow> g_rows;
 bool g_rows_while_running = false;  // the summary was taken while a file action ran
+bool g_rows_loading = false;        // the journal was still being read: no rows yet
 
 void undo(int64_t id) {
   core::close_overlay();
@@ -63,6 +64,11 @@ void draw_row(const JournalRow& row, size_t i, const gfx::Rect& A, float y) {
 void journal_refresh() {
   g_rows_while_running = ops::running();
   g_rows.clear();
+  core::ctx.dirty = true;
+  // While the journal is read (and killed runs settled) the summary would
+  // wait for it; journal_frame takes it once it is ready.
+  g_rows_loading = !ops::journal_ready();
+  if (g_rows_loading) return;
   for (const ops::BatchSummary& b : ops::journal_summary()) {
     JournalRow row;
     row.id = b.id;
@@ -77,7 +83,8 @@ void journal_refresh() {
 }
 
 void journal_frame() {
-  if (core::ctx.ov == core::Overlay::journal && ops::running() != g_rows_while_running) journal_refresh();
+  if (core::ctx.ov != core::Overlay::journal) return;
+  if (ops::running() != g_rows_while_running || (g_rows_loading && ops::journal_ready())) journal_refresh();
 }
 
 const std::vector<JournalRow>& journal_rows() { return g_rows; }
@@ -93,7 +100,8 @@ void draw_journal() {
   gfx::fill_round_rect(A, 2, pal.field);
   gfx::stroke_round_rect(A, 2, pal.border, 1);
   if (g_rows.empty())
-    core::wrapped({A.x + 30, A.y + 40, A.w - 60, 80}, T("journal.empty"), 14, pal.text_dim, gfx::Align::center);
+    core::wrapped({A.x + 30, A.y + 40, A.w - 60, 80}, T(g_rows_loading ? "status.working" : "journal.empty"), 14,
+                  pal.text_dim, gfx::Align::center);
 
   const float max_scroll = std::max(0.0f, kRowH * static_cast<float>(g_rows.size()) - A.h + 8);
   core::ctx.list_scroll = std::clamp(core::ctx.list_scroll, 0.0f, max_scroll);

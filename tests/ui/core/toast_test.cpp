@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "fakes/platform_fake.h"
 #include "gfx/canvas.h"
 #include "i18n/theme.h"
+#include "ops/journal.h"
 #include "support/temp_dir.h"
+#include "ui/core/action_card.h"
 #include "ui/core/hit.h"
 #include "ui/core/hit_map.h"
 #include "ui/core/icons.h"
@@ -169,6 +173,9 @@ TEST_F(ToastTest, OpenJournalShowsTheHistoryFromItsTop) {
   EXPECT_EQ(ctx.ov, Overlay::journal);
   EXPECT_EQ(ui::core::ctx.list_scroll, 0);
   EXPECT_TRUE(ctx.dirty);
+  // The journal is read on a thread that reads the environment: done before
+  // the test puts it back.
+  while (!ops::journal_ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TEST_F(ToastTest, NeedsShapingFindsComplexScriptsOnly) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -14,9 +16,13 @@
 #include "i18n/theme.h"
 #include "ops/plan.h"
 #include "search/job.h"
+#include "base/paths.h"
 #include "store/settings.h"
+#include "store/store_wedge.h"
 #include "support/temp_dir.h"
 #include "ui/core/hit.h"
+#include "ui/core/dialogs.h"
+#include "ui/core/text_format.h"
 #include "ui/core/toast.h"
 #include "ui/frame/ui.h"
 #include "ui/screens/screen_table.h"
@@ -109,6 +115,42 @@ TEST_F(Frame, ABurstOfChangesIsSavedOnce800MsAfterTheLast) {
   frame_at(last_change + 800);
   EXPECT_TRUE(testing_support::exists(file));
   EXPECT_EQ(ui::core::ctx.save_at, 0u);
+}
+
+TEST_F(Frame, ASaveThatFailsIsShownOnceWithTheFileAndTheReasonAndAgainAfterOneWorked) {
+  const std::string file = settings::file_path();
+  const std::string shown = ui::core::disp_path(file + ".tmp") + ": " +
+                            ui::core::problem_text("err.fs_exists|" + std::string(std::strerror(EEXIST)));
+  uint64_t t = 1000;
+  auto save = [&] {
+    frame_at(t);
+    ui::settings_changed();
+    t += 800;
+    frame_at(t);
+    t += 10;
+  };
+  struct Step {
+    bool wedged;
+    bool toast;  // a new toast tells of it
+  } steps[] = {{true, true}, {true, false}, {false, false}, {true, true}};
+  for (const Step& st : steps) {
+    if (st.wedged) store_test::wedge_store(paths::config_dir(), "settings.dat");
+    else store_test::unwedge_store(paths::config_dir(), "settings.dat");
+    ui::core::ctx.toast.text.clear();
+    ui::core::ctx.ov = ui::core::Overlay::none;
+    save();
+    EXPECT_EQ(ui::core::ctx.toast.text, st.toast ? shown : "");
+    if (!st.wedged) {
+      EXPECT_TRUE(testing_support::exists(file));
+    }
+    if (!st.toast) continue;
+    // Its link opens the problem list, which names the file and the reason.
+    EXPECT_EQ(ui::core::ctx.toast.link, "Show list");
+    ASSERT_TRUE(ui::core::ctx.toast.fn);
+    ui::core::ctx.toast.fn();
+    EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::problems);
+  }
+  store_test::unwedge_store(paths::config_dir(), "settings.dat");
 }
 
 TEST_F(Frame, AnExpiredToastIsEmptiedAndRepainted) {

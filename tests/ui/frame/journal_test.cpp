@@ -4,13 +4,17 @@
 // the overlay opens, is cleared or a file action ends.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "frame_probe.h"
 #include "ops/journal.h"
 #include "ops/ops_fixture.h"
 #include "ops/plan.h"
+#include "ops/state.h"
 #include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/keys.h"
@@ -162,6 +166,54 @@ TEST_F(FrameHistory, TheSummaryIsTakenOnOpeningAndWhenAnActionEndsNotAtEveryPain
   EXPECT_TRUE(hits().count("jr.clear"));
   stop = true;
   wait_for_action();
+}
+
+TEST_F(FrameHistory, OpeningTheHistoryNeverWaitsForTheJournalAndShowsItOnceRead) {
+  ASSERT_EQ(ops::run_blocking(move_ab()).ok, 2u);
+  // A settle that takes its time holds the journal's lock, as a killed run's
+  // large copy being compared does; it lets go when told, or after 10 s so
+  // that a window waiting for it fails instead of hanging.
+  std::mutex m;
+  std::condition_variable cv;
+  bool go = false, holding = false;
+  std::atomic<bool> released{false};
+  std::thread settle([&] {
+    std::unique_lock<std::mutex> journal(ops::g_jm);
+    std::unique_lock<std::mutex> lock(m);
+    holding = true;
+    cv.notify_all();
+    cv.wait_for(lock, std::chrono::seconds(10), [&] { return go; });
+    released = true;
+  });
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return holding; });
+  }
+  click("hdr.journal");
+  for (int i = 0; i < 3; ++i) {
+    fake_platform::now_ms += 16;
+    ui::on_frame();
+    paint();
+  }
+  EXPECT_FALSE(released) << "the window waited for the journal";
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::journal);
+  EXPECT_FALSE(ops::journal_ready());
+  EXPECT_TRUE(ui::journal_rows().empty());
+  EXPECT_FALSE(hits().count("jr.clear"));
+  EXPECT_TRUE(has_ink({262, 182, 756, 30}, theme::colors()[24]));  // "Working …" where the rows go
+  {
+    std::lock_guard<std::mutex> lock(m);
+    go = true;
+  }
+  cv.notify_all();
+  settle.join();
+  while (!ops::journal_ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  fake_platform::now_ms += 16;
+  ui::on_frame();
+  paint();
+  ASSERT_EQ(ui::journal_rows().size(), 1u);
+  EXPECT_EQ(ui::journal_rows()[0].title, "2 files moved");
+  EXPECT_TRUE(hits().count("jr#0"));
 }
 
 TEST_F(FrameHistory, ThirtyBatchesScrollToTheirEnd) {
