@@ -28,7 +28,7 @@ struct OwnChanges {
 bool same_as_seen(const fsops::Entry& now, const fsops::Identity& seen, const OwnChanges& own);
 
 // Kinds 0-3: "" when the item may be touched, else the key to skip it with
-// ("err.fs_notfound", "err.fs_changed", "err.keep_missing"). *st receives
+// ("err.fs_notfound", "err.fs_changed", "err.keep_missing", "err.keep_changed"). *st receives
 // what the item is now.
 const char* recheck_item(const Item& item, const OwnChanges& own, fsops::Entry* st);
 

@@ -73,6 +73,7 @@ void draw_problems();
 // The state as drawn, for the frame and tests.
 const Popup& popup_state();
 const ConfirmSpec& confirm_state();
+const std::string& message_text();
 float problems_scroll();
 
 }  // namespace ui::core

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "dupes_probe.h"
 #include "i18n/i18n.h"
@@ -135,19 +136,22 @@ TEST_F(ActionTest, AMoveIntoAMarkedFolderOrBelowItIsRefusedAlsoThroughALink) {
   std::error_code ec;
   std::filesystem::create_directory_symlink(tree.at("e2/inner"), home.path() + "/via", ec);
   ASSERT_FALSE(ec);
+  // The message says why: a target is chosen, it is the wrong one.
   for (const std::string& target : {tree.at("e1"), tree.at("e2/inner"), home.path() + "/via"}) {
     ui::core::g_ov = ui::core::Overlay::none;
     s.move_dir = target;
     dupesui::run_action();
     EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message) << target;
+    EXPECT_EQ(ui::core::message_text(), i18n::T("act.move_into_marked")) << target;
   }
   EXPECT_TRUE(exists(tree.at("e1")));
   EXPECT_TRUE(exists(tree.at("e2/inner")));
-  // A missing target says the same.
+  // A missing target asks for one.
   ui::core::g_ov = ui::core::Overlay::none;
   s.move_dir = tree.at("gone");
   dupesui::run_action();
   EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message);
+  EXPECT_EQ(ui::core::message_text(), i18n::T("act.move_pick_first"));
 }
 
 TEST_F(ActionTest, TheEmptyFoldersTabOffersThreeChoicesAndTrashesTheFolders) {
@@ -177,17 +181,61 @@ TEST_F(ActionTest, NothingMarkedDisablesTheGoButton) {
 namespace dupes_test {
 namespace {
 
-TEST_F(ActionTest, PruningDropsACopyMovedAwayByHandAndAGroupLeftWithOneMember) {
+// The report, not the disk, says what left: every file stays on disk here,
+// so a look at the disk would keep them all.
+TEST_F(ActionTest, PruningFollowsTheReportOfTheAction) {
+  struct Case {
+    const char* name;
+    bool empties;                 // a plan of the marked empty folders
+    std::vector<uint32_t> done;   // plan indices the report says were done
+    std::vector<size_t> members;  // per remaining group
+    size_t empty_dirs;
+    bool big_group_left = false;  // c/big.bin and d/big.bin, re-marked
+  } cases[] = {
+      // The plan: a/note.txt, c/big.bin, d/sub/big copy.bin; c/big.bin failed.
+      {"done leave, failed stay, a lone member's group goes", false, {0, 2}, {2}, 2, true},
+      {"nothing done changes nothing", false, {}, {3, 2}, 2},
+      {"all done", false, {0, 1, 2}, {}, 2},
+      // The plan: e1, e2.
+      {"an empty folder done leaves its tab", true, {1}, {3, 2}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dupesui::reset();
+    search();
+    const ops::Plan plan = dupesui::g_screen.model.plan(ops::Kind::trash, c.empties);
+    ASSERT_EQ(plan.items.size(), c.empties ? 2u : 3u);
+    ops::Report report;
+    report.done_items = c.done;
+    report.ok = c.done.size();
+    if (!c.empties) {
+      report.failed = 1;
+      report.problems.emplace_back(plan.items[1].path, "err.fs_permission");
+    }
+    const int32_t tab = dupesui::g_screen.tab;
+    dupesui::prune(plan, report);
+    std::vector<size_t> members;
+    for (const scan::Group& grp : result().groups) members.push_back(grp.members.size());
+    EXPECT_EQ(members, c.members);
+    EXPECT_EQ(result().empty_dirs.size(), c.empty_dirs);
+    EXPECT_EQ(dupesui::g_screen.tab, tab);
+    for (const scan::Found& f : result().found) EXPECT_TRUE(exists(f.path)) << f.path;
+    if (c.big_group_left) {
+      // Re-marked by the keep rule: the newest stays.
+      EXPECT_EQ(result().groups[0].total, 8000u);
+      EXPECT_EQ(dupesui::g_screen.model.marked[found_of("c/big.bin")], 1);
+      EXPECT_EQ(dupesui::g_screen.model.marked_count, 1u);
+    }
+  }
+}
+
+TEST_F(ActionTest, ACopySkippedByTheActionStaysInItsGroup) {
   search();
-  std::filesystem::remove(tree.at("a/note.txt"));
-  std::filesystem::remove(tree.at("d/sub/big copy.bin"));
-  dupesui::prune();
+  testing_support::write_file(tree.at("a/note.txt"), "HELLO");
+  go();
   ASSERT_EQ(result().groups.size(), 1u);
   EXPECT_EQ(result().groups[0].members.size(), 2u);
-  EXPECT_EQ(result().groups[0].total, 8000u);
-  // Re-marked by the keep rule: the newest stays.
-  EXPECT_EQ(dupesui::g_screen.model.marked[found_of("c/big.bin")], 1);
-  EXPECT_EQ(dupesui::g_screen.model.marked_count, 1u);
+  EXPECT_EQ(result().found[result().groups[0].members[0]].entry.size, 5u);
 }
 
 }  // namespace

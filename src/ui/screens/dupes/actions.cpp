@@ -1,9 +1,12 @@
 // The action bar below the list (what is marked, what to do with it, the
-// move target), the confirmation of a plan, and pruning the shown result to
-// what still exists once the action's report has been handled.
+// move target), the confirmation of a plan, and pruning the shown result by
+// what the action's report says it did.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "i18n/theme.h"
 #include "ops/plan.h"
 #include "store/settings_record.h"
+#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
@@ -89,13 +93,15 @@ bool target_inside_items(const ops::Plan& plan) {
   return false;
 }
 
-void start_plan(const ops::Plan& plan) {
-  if (!ops::start(plan)) {
+void start_plan(const std::shared_ptr<const ops::Plan>& plan) {
+  if (!ops::start(*plan)) {
     g_dirty = true;
     return;
   }
-  logger::info("Aktion gestartet: " + std::to_string(plan.items.size()) + " Eintraege");
-  after_action(prune);
+  logger::info("Aktion gestartet: " + std::to_string(plan->items.size()) + " Eintraege");
+  after_action([plan] {
+    if (const ops::Report* report = handled_report()) prune(*plan, *report);
+  });
   g_dirty = true;
 }
 
@@ -172,7 +178,7 @@ void run_action() {
     plan.dest = S->move_dir;
     plan.keep_structure = S->move_structure ? 1 : 0;
     if (target_inside_items(plan)) {
-      message(T("act.move"), T("act.move_pick_first"));
+      message(T("act.move"), T("act.move_into_marked"));
       return;
     }
   }
@@ -189,13 +195,18 @@ void run_action() {
   else spec.ok_label = fmt(empties ? "btn.do_dirs" : "btn.do_files", count(n));
   for (size_t i = 0; i < std::min(n, kListedPaths); ++i) spec.items.push_back(disp_path(plan.items[i].path));
   if (n > kListedPaths) spec.items.push_back(fmt("confirm.more", count(n - kListedPaths)));
-  spec.on_ok = [plan = std::move(plan)] { start_plan(plan); };
+  spec.on_ok = [plan = std::make_shared<const ops::Plan>(std::move(plan))] { start_plan(plan); };
   confirm(std::move(spec));
 }
 
-void prune() {
+void prune(const ops::Plan& plan, const ops::Report& report) {
   Screen& g = g_screen;
-  if (!g.model.result) return;
+  if (!g.model.result || report.done_items.empty()) return;
+  // By path, so the rule holds for whichever result is shown by now.
+  std::unordered_set<std::string_view> gone;
+  gone.reserve(report.done_items.size());
+  for (uint32_t i : report.done_items)
+    if (i < plan.items.size()) gone.insert(plan.items[i].path);
   const scan::Result& old = *g.model.result;
   auto res = std::make_shared<scan::Result>();
   res->options = old.options;
@@ -208,31 +219,24 @@ void prune() {
   res->limit_hit = old.limit_hit;
   res->cancelled = old.cancelled;
   res->seconds = old.seconds;
+  std::vector<uint32_t> members;
   for (const scan::Group& grp : old.groups) {
+    members.clear();
+    for (uint32_t m : grp.members)
+      if (!gone.count(old.found[m].path)) members.push_back(m);
+    if (members.size() < 2) continue;
     scan::Group kept;
     kept.size = grp.size;
     kept.same_size = grp.same_size;
-    std::vector<std::pair<uint64_t, uint64_t>> seen;
-    std::vector<scan::Found> members;
-    for (uint32_t m : grp.members) {
-      const scan::Found& f = old.found[m];
-      fsops::Entry now;
-      if (!fsops::stat_path(f.path, &now) || !now.is_file) continue;
-      const std::pair<uint64_t, uint64_t> id{now.dev, now.ino};
-      if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
-      seen.push_back(id);
-      members.push_back(f);
-    }
-    if (members.size() < 2) continue;
-    for (scan::Found& f : members) {
+    for (uint32_t m : members) {
       kept.members.push_back(static_cast<uint32_t>(res->found.size()));
-      kept.total += f.entry.size;
-      res->found.push_back(std::move(f));
+      kept.total += old.found[m].entry.size;
+      res->found.push_back(old.found[m]);
     }
     res->groups.push_back(std::move(kept));
   }
   for (const scan::Found& e : old.empty_dirs)
-    if (fsops::is_dir(e.path)) res->empty_dirs.push_back(e);
+    if (!gone.count(e.path)) res->empty_dirs.push_back(e);
   const uint64_t max_wasted = g.max_wasted;
   const int32_t tab = g.tab;
   const std::shared_ptr<scan::Result> hits = g.hits;

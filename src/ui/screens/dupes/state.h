@@ -36,6 +36,7 @@ struct Screen {
   dupes::Model model;                   // its result is shown on tabs 0 and 1
   std::shared_ptr<scan::Result> hits;   // the last filter test, tab 2
   Outcome dup_outcome = Outcome::done;  // of model.result
+  Outcome hits_outcome = Outcome::done;  // of hits
   scan::Progress prog;
   float spin = 0;  // degrees
   Scroll scroll;
@@ -69,8 +70,14 @@ uint64_t new_result_id();
 void rebuild_rows();
 // Index of the row under the point, or -1.
 int row_at(float x, float y);
-// Installs a duplicate result: model, folds, largest waste, tab.
+// Installs a duplicate result: model, folds, largest waste, tab. The empty
+// folders of a search that did not finish are left out.
 void install(std::shared_ptr<scan::Result> res, Outcome outcome);
+// How the search behind the shown result ended.
+Outcome shown_outcome();
+// True when the search could read none of its roots (each is among its
+// unreadable paths); false without roots.
+bool no_root_read(const scan::Result& res);
 // Resets the whole screen to its start (tests only use it between cases).
 void reset();
 
