@@ -74,6 +74,7 @@ void draw_problems();
 const Popup& popup_state();
 const ConfirmSpec& confirm_state();
 const std::string& message_text();
+const std::vector<std::pair<std::string, std::string>>& problems_list();
 float problems_scroll();
 
 }  // namespace ui::core

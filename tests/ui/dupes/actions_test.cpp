@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -108,6 +109,13 @@ TEST_F(ActionTest, ACopyWhoseKeeperChangedAfterTheSearchIsSkipped) {
     EXPECT_EQ(testing_support::read_file(tree.at("a/note.txt")), "hello");
     EXPECT_NE(inode(tree.at("a/note.txt")), inode(tree.at("b/note.txt")));
     EXPECT_TRUE(logged("Aktion fertig: 2 erledigt, 0 fehlgeschlagen, 1 uebersprungen"));
+    // The problems list says the kept file changed, not that it is missing.
+    EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::problems);
+    const auto want = std::make_pair(tree.at("a/note.txt"), std::string("err.keep_changed"));
+    const auto& listed = ui::core::problems_list();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), want), listed.end());
+    EXPECT_EQ(ui::core::problem_text("err.keep_changed"), i18n::T("err.keep_changed"));
+    EXPECT_NE(ui::core::problem_text("err.keep_changed"), ui::core::problem_text("err.keep_missing"));
     ui::core::g_ov = ui::core::Overlay::none;
     logger::reset();
   }
