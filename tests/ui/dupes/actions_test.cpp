@@ -211,7 +211,8 @@ TEST_F(ActionTest, PruningFollowsTheReportOfTheAction) {
     SCOPED_TRACE(c.name);
     dupesui::reset();
     search();
-    const ops::Plan plan = dupesui::g_screen.model.plan(ops::Kind::trash, c.empties);
+    const dupesui::Planned planned = dupesui::plan_marked(ops::Kind::trash, c.empties);
+    const ops::Plan& plan = planned.plan;
     ASSERT_EQ(plan.items.size(), c.empties ? 2u : 3u);
     ops::Report report;
     report.done_items = c.done;
@@ -221,7 +222,7 @@ TEST_F(ActionTest, PruningFollowsTheReportOfTheAction) {
       report.problems.emplace_back(plan.items[1].path, "err.fs_permission");
     }
     const int32_t tab = dupesui::g_screen.tab;
-    dupesui::prune(plan, report);
+    dupesui::prune(planned, report);
     std::vector<size_t> members;
     for (const scan::Group& grp : result().groups) members.push_back(grp.members.size());
     EXPECT_EQ(members, c.members);
@@ -235,6 +236,18 @@ TEST_F(ActionTest, PruningFollowsTheReportOfTheAction) {
       EXPECT_EQ(dupesui::g_screen.model.marked_count, 1u);
     }
   }
+}
+
+TEST_F(ActionTest, AResultShownSinceThePlanWasMadeIsNotPruned) {
+  search();
+  const dupesui::Planned planned = dupesui::plan_marked(ops::Kind::trash, false);
+  search();  // a new search's result replaces the one the plan came from
+  const auto shown = dupesui::g_screen.model.result;
+  ops::Report report;
+  report.done_items = {0, 1, 2};
+  dupesui::prune(planned, report);
+  EXPECT_EQ(dupesui::g_screen.model.result, shown);
+  EXPECT_EQ(result().groups.size(), 2u);
 }
 
 TEST_F(ActionTest, ACopySkippedByTheActionStaysInItsGroup) {

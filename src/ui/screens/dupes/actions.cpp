@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -93,14 +91,14 @@ bool target_inside_items(const ops::Plan& plan) {
   return false;
 }
 
-void start_plan(const std::shared_ptr<const ops::Plan>& plan) {
-  if (!ops::start(*plan)) {
+void start_plan(const std::shared_ptr<const Planned>& planned) {
+  if (!ops::start(planned->plan)) {
     g_dirty = true;
     return;
   }
-  logger::info("Aktion gestartet: " + std::to_string(plan->items.size()) + " Eintraege");
-  after_action([plan] {
-    if (const ops::Report* report = handled_report()) prune(*plan, *report);
+  logger::info("Aktion gestartet: " + std::to_string(planned->plan.items.size()) + " Eintraege");
+  after_action([planned] {
+    if (const ops::Report* report = handled_report()) prune(*planned, *report);
   });
   g_dirty = true;
 }
@@ -168,7 +166,8 @@ void run_action() {
   int a = S->dup_action;
   if (a < 0 || a >= kActions) a = act_trash;
   if (a == act_link && (empties || !link_possible())) a = act_trash;
-  ops::Plan plan = g.model.plan(kActionKind[a], empties);
+  Planned planned = plan_marked(kActionKind[a], empties);
+  ops::Plan& plan = planned.plan;
   if (plan.items.empty()) return;
   if (a == act_move) {
     if (S->move_dir.empty() || !fsops::is_dir(S->move_dir)) {
@@ -195,19 +194,41 @@ void run_action() {
   else spec.ok_label = fmt(empties ? "btn.do_dirs" : "btn.do_files", count(n));
   for (size_t i = 0; i < std::min(n, kListedPaths); ++i) spec.items.push_back(disp_path(plan.items[i].path));
   if (n > kListedPaths) spec.items.push_back(fmt("confirm.more", count(n - kListedPaths)));
-  spec.on_ok = [plan = std::make_shared<const ops::Plan>(std::move(plan))] { start_plan(plan); };
+  spec.on_ok = [planned = std::make_shared<const Planned>(std::move(planned))] { start_plan(planned); };
   confirm(std::move(spec));
 }
 
-void prune(const ops::Plan& plan, const ops::Report& report) {
+Planned plan_marked(ops::Kind kind, bool empties) {
+  const dupes::Model& m = g_screen.model;
+  Planned p;
+  p.plan = m.plan(kind, empties);
+  p.source = m.result;
+  p.empties = empties;
+  if (!m.result) return p;
+  // The order Model::plan lists the marks in: empty folders, or each
+  // group's marked members group by group.
+  p.index.reserve(p.plan.items.size());
+  if (empties) {
+    for (size_t i = 0; i < m.empty_marked.size(); ++i)
+      if (m.empty_marked[i]) p.index.push_back(static_cast<uint32_t>(i));
+  } else {
+    for (const scan::Group& grp : m.result->groups)
+      for (uint32_t f : grp.members)
+        if (m.marked[f]) p.index.push_back(f);
+  }
+  // Should the two orders ever part, pruning this plan does nothing.
+  if (p.index.size() != p.plan.items.size()) p.index.clear();
+  return p;
+}
+
+void prune(const Planned& planned, const ops::Report& report) {
   Screen& g = g_screen;
-  if (!g.model.result || report.done_items.empty()) return;
-  // By path, so the rule holds for whichever result is shown by now.
-  std::unordered_set<std::string_view> gone;
-  gone.reserve(report.done_items.size());
-  for (uint32_t i : report.done_items)
-    if (i < plan.items.size()) gone.insert(plan.items[i].path);
+  // Another result shown by now owes nothing to this plan.
+  if (!g.model.result || g.model.result != planned.source || report.done_items.empty()) return;
   const scan::Result& old = *g.model.result;
+  std::vector<uint8_t> gone(planned.empties ? old.empty_dirs.size() : old.found.size(), 0);
+  for (uint32_t i : report.done_items)
+    if (i < planned.index.size() && planned.index[i] < gone.size()) gone[planned.index[i]] = 1;
   auto res = std::make_shared<scan::Result>();
   res->options = old.options;
   res->files = old.files;
@@ -219,15 +240,17 @@ void prune(const ops::Plan& plan, const ops::Report& report) {
   res->limit_hit = old.limit_hit;
   res->cancelled = old.cancelled;
   res->seconds = old.seconds;
+  const bool files_gone = !planned.empties;
   std::vector<uint32_t> members;
   for (const scan::Group& grp : old.groups) {
     members.clear();
     for (uint32_t m : grp.members)
-      if (!gone.count(old.found[m].path)) members.push_back(m);
+      if (!files_gone || !gone[m]) members.push_back(m);
     if (members.size() < 2) continue;
     scan::Group kept;
     kept.size = grp.size;
     kept.same_size = grp.same_size;
+    kept.members.reserve(members.size());
     for (uint32_t m : members) {
       kept.members.push_back(static_cast<uint32_t>(res->found.size()));
       kept.total += old.found[m].entry.size;
@@ -235,8 +258,8 @@ void prune(const ops::Plan& plan, const ops::Report& report) {
     }
     res->groups.push_back(std::move(kept));
   }
-  for (const scan::Found& e : old.empty_dirs)
-    if (!gone.count(e.path)) res->empty_dirs.push_back(e);
+  for (size_t i = 0; i < old.empty_dirs.size(); ++i)
+    if (files_gone || !gone[i]) res->empty_dirs.push_back(old.empty_dirs[i]);
   const uint64_t max_wasted = g.max_wasted;
   const int32_t tab = g.tab;
   const std::shared_ptr<scan::Result> hits = g.hits;
