@@ -37,7 +37,7 @@ struct FolderPickTest : probe::ToolkitTest {
     ::setenv("HOME", "/home/anna", 1);
     ::unsetenv("SNAP_REAL_HOME");
     logger::reset();
-    g_save_at = 0;
+    ctx.save_at = 0;
   }
   void TearDown() override {
     ::unsetenv("QORB_FOLDER");
@@ -63,7 +63,7 @@ TEST_F(FolderPickTest, QorbFolderAnswersInTheNextFrameWithoutADialog) {
   EXPECT_TRUE(delivered.empty());
   EXPECT_FALSE(folder_frame());
   EXPECT_EQ(delivered, Strings{"/data"});
-  EXPECT_EQ(g_save_at, 1800u);  // the settings are saved 800 ms later
+  EXPECT_EQ(ctx.save_at, 1800u);  // the settings are saved 800 ms later
   EXPECT_EQ(lines_containing("QORB_FOLDER beantwortet die Anfrage: /data"), 1);
 
   // An empty value is no answer: the chooser opens.
@@ -79,7 +79,7 @@ TEST_F(FolderPickTest, TheChooserStartsAtTheStartFolderElseAtHome) {
   ASSERT_EQ(fake_platform::folder_dialogs.size(), 2u);
   EXPECT_EQ(fake_platform::folder_dialogs[0], (Strings{"Choose folder", "/srv/photos"}));
   EXPECT_EQ(fake_platform::folder_dialogs[1], (Strings{"Choose folder", "/home/anna"}));
-  EXPECT_EQ(g_path_text, "");  // the type-a-path field starts empty, showing "/"
+  EXPECT_EQ(ctx.folder.path_text, "");  // the type-a-path field starts empty, showing "/"
 }
 
 TEST_F(FolderPickTest, EachAnswerOfTheChooser) {
@@ -97,21 +97,21 @@ TEST_F(FolderPickTest, EachAnswerOfTheChooser) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.state));
     delivered.clear();
-    g_ov = Overlay::none;
-    g_save_at = 0;
+    ctx.ov = Overlay::none;
+    ctx.save_at = 0;
     pick("/srv");
     fake_platform::dialog_state = c.state;
     fake_platform::dialog_paths = {"/srv/x"};
     EXPECT_EQ(folder_frame(), c.pending_after);
-    EXPECT_EQ(g_folder_pending, c.pending_after);
+    EXPECT_EQ(ctx.folder.pending, c.pending_after);
     EXPECT_EQ(delivered, c.delivered);
-    EXPECT_EQ(g_ov, c.overlay);
-    EXPECT_EQ(g_save_at != 0, c.state == DialogState::chosen);
+    EXPECT_EQ(ctx.ov, c.overlay);
+    EXPECT_EQ(ctx.save_at != 0, c.state == DialogState::chosen);
     if (c.state == DialogState::failed) {
       // The start folder waits in the field, focused and selected for typing over.
       Probe p;
       p.over([] { draw_common_overlay(); });
-      EXPECT_EQ(g_path_text, "/srv");
+      EXPECT_EQ(ctx.folder.path_text, "/srv");
       EXPECT_EQ(focused_id(), "path.field");
       EXPECT_TRUE(all_selected());
     }
@@ -169,8 +169,8 @@ TEST_F(FolderPickTest, TheTypeAPathDialogDeliversOnlyAFolderThatExists) {
       pick("/srv");
       fake_platform::dialog_state = DialogState::failed;
       folder_frame();
-      ASSERT_EQ(g_ov, Overlay::path);
-      g_path_text = c.typed;
+      ASSERT_EQ(ctx.ov, Overlay::path);
+      ctx.folder.path_text = c.typed;
       paint_overlay(p);
       const float w = 620, h = 200;
       const float x = std::round((1280 - w) / 2), y = std::round((720 - h) / 2);
@@ -184,10 +184,10 @@ TEST_F(FolderPickTest, TheTypeAPathDialogDeliversOnlyAFolderThatExists) {
       p.click("path.ok");
       EXPECT_EQ(delivered, c.delivered);
       if (!c.refused) {
-        EXPECT_EQ(g_ov, Overlay::none);
+        EXPECT_EQ(ctx.ov, Overlay::none);
         continue;
       }
-      EXPECT_EQ(g_ov, Overlay::path);
+      EXPECT_EQ(ctx.ov, Overlay::path);
       paint_overlay(p);
       // The field's frame turns red and the reason runs from the field's left
       // edge as wide as its text.
@@ -234,7 +234,7 @@ TEST_F(FolderPickTest, EnterConfirmsTheTypedPathAndEscapeCancels) {
     paint_overlay(p);
     EXPECT_TRUE(field_key(c.key, 0));
     EXPECT_EQ(delivered, c.delivered);
-    EXPECT_EQ(g_ov, c.after);
+    EXPECT_EQ(ctx.ov, c.after);
     // A refused path keeps the caret in the field for the correction.
     if (c.after == Overlay::path) {
       paint_overlay(p);
@@ -251,7 +251,7 @@ TEST_F(FolderPickTest, ClosingTheTypeAPathDialogDeliversNothing) {
   folder_frame();
   paint_overlay(p);
   p.click("dlg.close");
-  EXPECT_EQ(g_ov, Overlay::none);
+  EXPECT_EQ(ctx.ov, Overlay::none);
   EXPECT_TRUE(delivered.empty());
 }
 

@@ -110,13 +110,13 @@ TEST_F(ActionTest, ACopyWhoseKeeperChangedAfterTheSearchIsSkipped) {
     EXPECT_NE(inode(tree.at("a/note.txt")), inode(tree.at("b/note.txt")));
     EXPECT_TRUE(logged("Aktion fertig: 2 erledigt, 0 fehlgeschlagen, 1 uebersprungen"));
     // The problems list says the kept file changed, not that it is missing.
-    EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::problems);
+    EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::problems);
     const auto want = std::make_pair(tree.at("a/note.txt"), std::string("err.keep_changed"));
     const auto& listed = ui::core::problems_list();
     EXPECT_NE(std::find(listed.begin(), listed.end(), want), listed.end());
     EXPECT_EQ(ui::core::problem_text("err.keep_changed"), i18n::T("err.keep_changed"));
     EXPECT_NE(ui::core::problem_text("err.keep_changed"), ui::core::problem_text("err.keep_missing"));
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
     logger::reset();
   }
 }
@@ -125,14 +125,14 @@ TEST_F(ActionTest, LinkingIsRefusedWhenTheResultComparesByName) {
   s.dup_compare = 2;
   search();
   click(ids::action(3));
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::message);
   EXPECT_EQ(s.dup_action, 0);
   // A stored link setting acts as trash here.
-  ui::core::g_ov = ui::core::Overlay::none;
+  ui::core::ctx.ov = ui::core::Overlay::none;
   s.dup_action = 3;
   paint();
   dupesui::run_action();
-  ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::confirm);
+  ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::confirm);
   paint();
   EXPECT_TRUE(p.has("cf.yes"));
 }
@@ -146,19 +146,19 @@ TEST_F(ActionTest, AMoveIntoAMarkedFolderOrBelowItIsRefusedAlsoThroughALink) {
   ASSERT_FALSE(ec);
   // The message says why: a target is chosen, it is the wrong one.
   for (const std::string& target : {tree.at("e1"), tree.at("e2/inner"), home.path() + "/via"}) {
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
     s.move_dir = target;
     dupesui::run_action();
-    EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message) << target;
+    EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::message) << target;
     EXPECT_EQ(ui::core::message_text(), i18n::T("act.move_into_marked")) << target;
   }
   EXPECT_TRUE(exists(tree.at("e1")));
   EXPECT_TRUE(exists(tree.at("e2/inner")));
   // A missing target asks for one.
-  ui::core::g_ov = ui::core::Overlay::none;
+  ui::core::ctx.ov = ui::core::Overlay::none;
   s.move_dir = tree.at("gone");
   dupesui::run_action();
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::message);
   EXPECT_EQ(ui::core::message_text(), i18n::T("act.move_pick_first"));
 }
 
@@ -180,7 +180,7 @@ TEST_F(ActionTest, NothingMarkedDisablesTheGoButton) {
   click(ids::kMarkNone);
   EXPECT_FALSE(p.has(ids::kGo));
   dupesui::run_action();
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void pick_action(int i) {
   }
   S->dup_action = i;
   changed();
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 std::string real_or_same(const std::string& path) {
@@ -93,14 +93,14 @@ bool target_inside_items(const ops::Plan& plan) {
 
 void start_plan(const std::shared_ptr<const Planned>& planned) {
   if (!ops::start(planned->plan)) {
-    g_dirty = true;
+    ctx.dirty = true;
     return;
   }
   logger::info("Aktion gestartet: " + std::to_string(planned->plan.items.size()) + " Eintraege");
   after_action([planned] {
     if (const ops::Report* report = handled_report()) prune(*planned, *report);
   });
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ void draw_action_bar(const gfx::Rect& r) {
            T("act.keep_structure"), [] {
              S->move_structure = !S->move_structure;
              changed();
-             g_dirty = true;
+             ctx.dirty = true;
            });
   }
   button({r.x + r.w - 16 - 210, r.y + 12, 210, 42}, ids::kGo, T(kActionKey[a]), run_action,
@@ -271,7 +271,7 @@ void prune(const Planned& planned, const ops::Report& report) {
   g.hits = hits;
   g.hits_id = hits_id;
   g.rows_dirty = true;
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 }  // namespace ui::core::dupesui

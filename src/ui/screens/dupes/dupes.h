@@ -13,7 +13,7 @@
 #include "gfx/gfx.h"
 #include "ops/plan.h"
 #include "search/scan.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/screen_table.h"
 
 namespace ui::core::dupesui {
 

@@ -12,7 +12,7 @@
 #include "ui/core/icons.h"
 #include "ui/core/text_format.h"
 #include "ui/core/widgets.h"
-#include "ui/frame/logo.h"
+#include "ui/core/logo.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/state.h"
 
