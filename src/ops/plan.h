@@ -40,7 +40,8 @@ enum class Kind : int32_t {
 // search listed: just before an item is touched, a file must still be that
 // object with that size and both times (a folder: that device and inode),
 // and its kept copy likewise, else it is skipped ("err.fs_changed",
-// "err.keep_missing"). An item without a known identity is never touched.
+// "err.keep_missing", "err.keep_changed"). An item without a known identity
+// is never touched.
 // The run allows for its own changes: a link added to a kept file, or a
 // name taken from a file with several, changes only the status time.
 struct Item {
@@ -74,6 +75,7 @@ struct Report {
   uint64_t failed = 0;
   uint64_t skipped = 0;  // missing or changed since they were found
   uint64_t bytes = 0;    // sizes of the items done by kinds 0-3
+  std::vector<uint32_t> done_items;  // plan indices of the items done (kinds 0-4), never capped
   // (path, problem text: a key, or key + "|" + detail)
   std::vector<std::pair<std::string, std::string>> problems;
   uint8_t cancelled = 0;

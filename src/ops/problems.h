@@ -12,6 +12,7 @@ namespace ops {
 
 // Problem keys that are not an fsops::Err.
 inline constexpr const char* kKeepMissing = "err.keep_missing";    // kept file gone
+inline constexpr const char* kKeepChanged = "err.keep_changed";    // kept file edited since the search
 inline constexpr const char* kRenameParked = "err.rename_parked";  // left under a temp name
 
 // Folders nested deeper than this below the starting folder are refused.

@@ -62,9 +62,8 @@ const char* recheck_item(const Item& item, const OwnChanges& own, fsops::Entry* 
   if (!st->is_file || !same_as_seen(*st, item.seen, own)) return "err.fs_changed";
   if (!item.keep.empty()) {
     fsops::Entry kst;
-    if (!fsops::stat_path(item.keep, &kst) || !kst.is_file || !same_as_seen(kst, item.keep_seen, own) ||
-        !keep_is_other(item, *st, kst))
-      return kKeepMissing;
+    if (!fsops::stat_path(item.keep, &kst) || !kst.is_file || !keep_is_other(item, *st, kst)) return kKeepMissing;
+    if (!same_as_seen(kst, item.keep_seen, own)) return kKeepChanged;
   }
   return "";
 }

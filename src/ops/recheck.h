@@ -28,8 +28,9 @@ struct OwnChanges {
 bool same_as_seen(const fsops::Entry& now, const fsops::Identity& seen, const OwnChanges& own);
 
 // Kinds 0-3: "" when the item may be touched, else the key to skip it with
-// ("err.fs_notfound", "err.fs_changed", "err.keep_missing"). *st receives
-// what the item is now.
+// ("err.fs_notfound", "err.fs_changed", "err.keep_missing" for a kept copy
+// gone or no longer another file, "err.keep_changed" for one edited). *st
+// receives what the item is now.
 const char* recheck_item(const Item& item, const OwnChanges& own, fsops::Entry* st);
 
 // Kind 4: the same for a rename item (a folder: same device and inode).

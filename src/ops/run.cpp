@@ -91,7 +91,8 @@ void run_items(const Plan& plan, Ctx& ctx, Report& report) {
   Pairs pairs;
   std::vector<Placed> placed;
   OwnChanges own;
-  for (const Item& item : plan.items) {
+  for (std::size_t index = 0; index < plan.items.size(); ++index) {
+    const Item& item = plan.items[index];
     if (pause_point(ctx)) {
       report.cancelled = 1;
       break;
@@ -138,6 +139,7 @@ void run_items(const Plan& plan, Ctx& ctx, Report& report) {
     if (e == fsops::Err::ok) {
       ++report.ok;
       report.bytes += item.size;
+      report.done_items.push_back(static_cast<uint32_t>(index));
       if (moving) {
         pairs.emplace_back(item.path, target);
         placed.push_back(at);
@@ -241,6 +243,7 @@ void run_rename(const Plan& plan, Ctx& ctx, Report& report) {
       fsops::Err e = fsops::rename_noreplace(p.temp, item.target, &detail);
       if (e == fsops::Err::ok) {
         ++report.ok;
+        report.done_items.push_back(static_cast<uint32_t>(p.index));
         pairs.emplace_back(item.path, item.target);
         placed.push_back(p.at);
         runlog_done(&log, intent[p.index], p.at);

@@ -68,10 +68,10 @@ class I18n : public ::testing::Test {
 };
 
 TEST(I18nTable, KeysAreTheSortedListWithItsNamedFirstMiddleAndLast) {
-  ASSERT_EQ(sizeof(i18n_data::KEYS) / sizeof(i18n_data::KEYS[0]), 498u);
+  ASSERT_EQ(sizeof(i18n_data::KEYS) / sizeof(i18n_data::KEYS[0]), 504u);
   EXPECT_STREQ(i18n_data::KEYS[0], "about.disclaimer");
-  EXPECT_STREQ(i18n_data::KEYS[248], "lic.group2");
-  EXPECT_STREQ(i18n_data::KEYS[497], "unit.tb_short");
+  EXPECT_STREQ(i18n_data::KEYS[252], "lic.group2");
+  EXPECT_STREQ(i18n_data::KEYS[503], "unit.tb_short");
   for (int i = 0; i < i18n_data::kKeyCount; ++i) {
     EXPECT_TRUE(key_form(i18n_data::KEYS[i])) << i18n_data::KEYS[i];
     if (i > 0) {

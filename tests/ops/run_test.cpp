@@ -190,15 +190,15 @@ TEST(RunPlan, ADuplicateIsActedOnOnlyWhileItAndItsKeptCopyAreWhatTheSearchSaw) {
   const Case cases[] = {
       {"nothing changed", [](const DupeTree&) {}, ""},
       {"keeper rewritten", [](const DupeTree& d) { write_file(d.s.at("tree/keep.jpg"), "other photo bytes"); },
-       "err.keep_missing"},
+       "err.keep_changed"},
       {"keeper rewritten, time restored",
        [](const DupeTree& d) { rewrite_keeping_time(d.s.at("tree/keep.jpg"), "SAME PHOTO BYTES", false); },
-       "err.keep_missing"},
+       "err.keep_changed"},
       {"keeper truncated", [](const DupeTree& d) { ASSERT_EQ(::truncate(d.s.at("tree/keep.jpg").c_str(), 0), 0); },
-       "err.keep_missing"},
+       "err.keep_changed"},
       {"keeper replaced by a new inode",
        [](const DupeTree& d) { rewrite_keeping_time(d.s.at("tree/keep.jpg"), "same photo bytes", true); },
-       "err.keep_missing"},
+       "err.keep_changed"},
       {"item replaced by a new inode of equal size and time",
        [](const DupeTree& d) { rewrite_keeping_time(d.s.at("tree/a.jpg"), "SAME PHOTO BYTES", true); },
        "err.fs_changed"},
@@ -217,7 +217,7 @@ TEST(RunPlan, ADuplicateIsActedOnOnlyWhileItAndItsKeptCopyAreWhatTheSearchSaw) {
       c.change(d);
       std::string a_before = read_file(d.s.at("tree/a.jpg"));
       ops::Report r = ops::run_blocking(p);
-      bool keeper_changed = std::string(c.problem) == "err.keep_missing";
+      bool keeper_changed = std::string(c.problem) == "err.keep_changed";
       bool acted = *c.problem == 0;
       // b.jpg shares the keeper, so it goes wherever a keeper change stops a.jpg.
       EXPECT_EQ(r.ok, acted ? 2u : keeper_changed ? 0u : 1u);

@@ -33,8 +33,9 @@ const char* title_key(ops::Kind kind) {
 // The summary lines of a report.
 std::string summary(const ops::Report& r) {
   std::string text = fmt("report.ok", count(r.ok));
+  // A move frees nothing: the bytes only went elsewhere.
   if (r.bytes != 0 && r.kind != ops::Kind::rename && r.kind != ops::Kind::undo)
-    text += " \xc2\xb7 " + fmt("report.bytes", bytes_text(r.bytes));
+    text += " \xc2\xb7 " + fmt(r.kind == ops::Kind::move ? "report.moved" : "report.bytes", bytes_text(r.bytes));
   if (r.skipped != 0) text += "\n" + fmt("report.skipped", count(r.skipped));
   if (r.failed != 0) text += "\n" + fmt("report.failed", count(r.failed));
   if (r.cancelled) text += std::string("\n") + i18n::T("report.cancelled");
@@ -42,11 +43,14 @@ std::string summary(const ops::Report& r) {
   return text;
 }
 
+const ops::Report* g_handled = nullptr;
+
 }  // namespace
 
 void after_action(std::function<void()> fn) { g_after = std::move(fn); }
 
 bool action_running() { return ops::running(); }
+const ops::Report* handled_report() { return g_handled; }
 
 void action_frame() {
   if (ops::running()) {
@@ -59,7 +63,9 @@ void action_frame() {
   if (g_after) {
     std::function<void()> fn = std::move(g_after);
     g_after = nullptr;
+    g_handled = report.get();
     fn();
+    g_handled = nullptr;
   }
   const std::string title = i18n::T(title_key(report->kind));
   const std::string text = summary(*report);

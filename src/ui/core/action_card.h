@@ -21,6 +21,9 @@ bool action_running();
 // Once per frame: copies the progress while a run goes; after it, takes the
 // report, runs the queued follow-up, then shows the outcome and logs it.
 void action_frame();
+// The report whose follow-up is running, while it runs (inside
+// action_frame); null at any other time.
+const ops::Report* handled_report();
 // Appends the card to view while a run goes; nothing otherwise.
 void draw_action_progress(ui::LiveView& view, const gfx::Rect& card);
 

@@ -157,6 +157,8 @@ std::string problem_text(const std::string& problem) {
 
 const Popup& popup_state() { return g_popup; }
 const ConfirmSpec& confirm_state() { return g_confirm; }
+const std::string& message_text() { return g_msg_text; }
+const std::vector<std::pair<std::string, std::string>>& problems_list() { return g_problems; }
 float problems_scroll() { return g_prob_scroll; }
 
 // ---- message ----

@@ -73,6 +73,8 @@ void draw_problems();
 // The state as drawn, for the frame and tests.
 const Popup& popup_state();
 const ConfirmSpec& confirm_state();
+const std::string& message_text();
+const std::vector<std::pair<std::string, std::string>>& problems_list();
 float problems_scroll();
 
 }  // namespace ui::core

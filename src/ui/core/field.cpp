@@ -143,7 +143,7 @@ void draw_field(const gfx::Rect& r, const std::string& id, const std::string& sh
     gfx::pop_clip();
   }
 
-  registry(ctx.layer)[id] = FieldReg{target, std::move(changed), r, size, flag};
+  registry(ctx.layer)[id] = FieldReg{target, std::move(changed), r, size, flag, nullptr, nullptr};
   add_hit(r, id, [id] { focus_field(id); }, ui::Cursor::ibeam);
 }
 
@@ -151,6 +151,13 @@ void text_field(const gfx::Rect& r, const std::string& id, std::string* value,
                 const std::string& placeholder, std::function<void()> changed, bool error,
                 float size, bool flag) {
   draw_field(r, id, *value, placeholder, error, size, value, std::move(changed), flag);
+}
+
+void field_keys(const std::string& id, std::function<void()> enter, std::function<void()> escape) {
+  auto it = registry(ctx.layer).find(id);
+  if (it == registry(ctx.layer).end()) return;
+  it->second.enter = std::move(enter);
+  it->second.escape = std::move(escape);
 }
 
 FieldReg* field_reg(const std::string& id) {
@@ -251,8 +258,20 @@ bool field_key(int key, int mods) {
   };
 
   switch (key) {
-    case ui::key_escape:
     case ui::key_enter:
+      if (reg->enter) {
+        std::function<void()> fn = reg->enter;  // may close the dialog the field lives in
+        fn();
+        return true;
+      }
+      blur_field();
+      return true;
+    case ui::key_escape: {
+      std::function<void()> fn = reg->escape;
+      blur_field();
+      if (fn) fn();
+      return true;
+    }
     case ui::key_tab:
       blur_field();
       return true;
@@ -301,7 +320,7 @@ bool field_key(int key, int mods) {
   switch (key) {
     case ui::key_a:
       g_cursor = text.size();
-      g_sel_all = false;
+      g_sel_all = !text.empty();
       moved();
       break;
     case ui::key_c:

@@ -30,6 +30,8 @@ struct FieldReg {
   gfx::Rect rect;                 // as drawn
   float size = 12;                // font size of the text
   bool flag = false;              // stored, unused
+  std::function<void()> enter;    // set by field_keys: Enter runs it instead of the blur
+  std::function<void()> escape;   // set by field_keys: Escape runs it after the blur
 };
 
 // Draws the field showing *value and binds value for editing; changed runs
@@ -37,6 +39,12 @@ struct FieldReg {
 void text_field(const gfx::Rect& r, const std::string& id, std::string* value,
                 const std::string& placeholder, std::function<void()> changed, bool error,
                 float size, bool flag);
+
+// Hands Enter and Escape in the focused field id to its dialog: Enter runs
+// enter (the focus stays unless enter drops it), Escape drops the focus and
+// runs escape. Call right after drawing id, in the same painting; an empty
+// function keeps that key's plain blur.
+void field_keys(const std::string& id, std::function<void()> enter, std::function<void()> escape);
 
 // Gives id the focus (caret at the end, all selected when not empty); on the
 // focused field places the caret at the mouse x. Marks dirty.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/fsops.h"
 #include "base/logger.h"
 #include "base/paths.h"
 #include "gfx/gfx.h"
@@ -12,6 +13,7 @@
 #include "ui/core/dialogs.h"
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
+#include "ui/core/keys.h"
 #include "ui/core/state_reset.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
@@ -19,8 +21,9 @@
 // Request states:
 //
 //   idle -> pending (pick_folder) -> chosen: callback | cancelled: nothing
-//                                 -> failed: type-a-path dialog -> OK: callback
-//                                                               -> close: nothing
+//                                 -> failed: type-a-path dialog -> OK or Enter: callback, when the
+//                                                                  text names a folder, else it says why
+//                                                               -> close or Escape: nothing
 
 namespace ui::core {
 namespace {
@@ -28,6 +31,8 @@ namespace {
 // The path field takes the focus at its first painting: before it is drawn
 // the field does not know its text, so nothing could be selected.
 bool g_focus_path_field = false;
+// Why the typed path was refused (a translation key); null while none is.
+const char* g_path_refused = nullptr;
 
 // The typed path as delivered: trailing '/' removed, "/" itself kept.
 std::string without_trailing_slashes(std::string path) {
@@ -35,13 +40,35 @@ std::string without_trailing_slashes(std::string path) {
   return path;
 }
 
+// Null when path names a folder (links followed), else the reason.
+const char* refusal(const std::string& path) {
+  if (fsops::is_dir(path)) return nullptr;
+  return fsops::exists(path) ? "folder.not_dir" : "folder.not_found";
+}
+
 void path_ok() {
   const std::string path = without_trailing_slashes(ctx.folder.path_text);
+  if (!path.empty()) {
+    // A mistyped folder would only come back later as an unreadable root.
+    if (const char* why = refusal(path)) {
+      g_path_refused = why;
+      // Back to the field for the correction, caret at the end (a click on
+      // OK took the focus away).
+      if (focused_id() != "path.field") {
+        focus_field("path.field");
+        field_key(ui::key_end, 0);
+      }
+      ctx.dirty = true;
+      return;
+    }
+  }
+  blur_field();
   close_overlay();
   ctx.dirty = true;
-  // Not checked for existence here: the callback decides.
   if (!path.empty() && ctx.folder.done) ctx.folder.done(path);
 }
+
+void path_edited() { g_path_refused = nullptr; }
 
 }  // namespace
 
@@ -58,6 +85,7 @@ void pick_folder(const std::string& start, std::function<void(const std::string&
   }
   ctx.folder.pending = true;
   ctx.folder.path_text = start;
+  g_path_refused = nullptr;
 }
 
 bool folder_frame() {
@@ -93,13 +121,17 @@ void draw_path() {
   dialog_frame(r, title, true);
   label({r.x + 22, r.y + 54, r.w - 44, 20}, i18n::T("folder.type_path"), theme::font::body,
         theme::palette().text_dim, gfx::left, false);
-  text_field({r.x + 22, r.y + 80, r.w - 44, 36}, "path.field", &ctx.folder.path_text, "/", nullptr, false,
-             theme::font::dialog, false);
+  text_field({r.x + 22, r.y + 80, r.w - 44, 36}, "path.field", &ctx.folder.path_text, "/", path_edited,
+             g_path_refused != nullptr, theme::font::dialog, false);
+  field_keys("path.field", path_ok, close_overlay);
   if (std::exchange(g_focus_path_field, false)) focus_field("path.field");
   const std::string ok = i18n::T("btn.ok");
   const float bw = button_width(ok, false, theme::font::dialog);
   button({r.x + r.w - 22 - bw, r.y + r.h - 54, bw, 36}, "path.ok", ok, path_ok, Style::strong, true, -1,
          theme::font::dialog);
+  if (g_path_refused)
+    label_el({r.x + 22, r.y + 122, r.w - 44 - bw - 12, 20}, i18n::T(g_path_refused), theme::font::body,
+             theme::palette().error, gfx::at_end, gfx::left, false);
 }
 
 void reset_folder_pick() {
@@ -107,6 +139,7 @@ void reset_folder_pick() {
   ctx.folder.pending = false;
   ctx.folder.path_text.clear();
   g_focus_path_field = false;
+  g_path_refused = nullptr;
 }
 
 }  // namespace ui::core

@@ -19,8 +19,10 @@ void pick_folder(const std::string& start, std::function<void(const std::string&
 // with start in its field. True while a request is still pending.
 bool folder_frame();
 // The type-a-path dialog (Overlay::path): a prompt, the field "path.field"
-// bound to ctx.folder.path_text (focused and selected at its first painting) and "path.ok",
-// which delivers the text without trailing '/' ("/" stays) unless it is empty.
+// bound to ctx.folder.path_text (focused and selected at its first painting) and "path.ok"
+// (or Enter), which delivers the text without trailing '/' ("/" stays) when
+// it names a folder, closes on an empty text, and otherwise stays open and
+// says why below the field. Escape closes it without a delivery.
 void draw_path();
 // The toolkit's own overlays by ctx.ov: message, confirm, path, problems.
 void draw_common_overlay();

@@ -57,10 +57,9 @@ void shade() {
 }
 
 const Hit* hit_at(float x, float y) {
-  if (!g_hits_over.empty()) {
-    if (const Hit* h = topmost(g_hits_over, x, y)) return h;
-    if (ctx.ov != Overlay::none) return nullptr;
-  }
+  if (const Hit* h = topmost(g_hits_over, x, y)) return h;
+  // Modal also before its first painting and when it registers nothing.
+  if (ctx.ov != Overlay::none) return nullptr;
   return topmost(g_hits_base, x, y);
 }
 

@@ -42,8 +42,8 @@ void block(const gfx::Rect& r);
 // starts with it.
 void shade();
 
-// The topmost region at the point, or null. Overlay regions first; with an
-// overlay open and overlay regions present, nothing below answers. The
+// The topmost region at the point, or null. Overlay regions first; while an
+// overlay is open nothing below answers, even when it has no regions. The
 // pointer is valid until that layer is next cleared.
 const Hit* hit_at(float x, float y);
 

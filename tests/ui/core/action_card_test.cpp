@@ -113,6 +113,8 @@ TEST_F(ActionCardTest, SummaryLinesByKind) {
   } cases[] = {
       {ops::Kind::trash, 3, 1200000, 0, 0, 0, 0, "Move to trash: 3 done \xc2\xb7 1.2 MB freed"},
       {ops::Kind::hardlink, 12345, 0, 0, 0, 0, 0, "Link: 12,345 done"},
+      // A move frees nothing where the copies stay: it says what it moved.
+      {ops::Kind::move, 3, 1200000, 0, 0, 0, 7, "Move: 3 done \xc2\xb7 1.2 MB moved\n\nYou can undo this in the history."},
       {ops::Kind::rename, 2, 5000, 0, 0, 0, 9, "Rename: 2 done\n\nYou can undo this in the history."},
       {ops::Kind::undo, 3, 1000, 1, 2, 1, 0,
        "Undo: 3 done\n1 skipped \xe2\x80\x94 they changed after the search.\n2 not possible.\nCancelled."},

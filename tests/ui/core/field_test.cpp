@@ -90,6 +90,7 @@ TEST_F(FieldTest, EditingKeys) {
     size_t caret_after;
     int edits;
     bool dirty;
+    bool selected = false;  // select-all afterwards
   } cases[] = {
       {"backspace", "abc", 2, false, ui::key_backspace, 0, "ac", 1, 1, true},
       {"backspace at 0 still edits", "abc", 0, false, ui::key_backspace, 0, "abc", 0, 1, true},
@@ -107,7 +108,8 @@ TEST_F(FieldTest, EditingKeys) {
       {"shift left moves", "abc", 2, false, ui::key_left, ui::mod_shift, "abc", 1, 0, true},
       {"right over é", "éa", 0, false, ui::key_right, 0, "éa", 2, 0, true},
       {"right at end", "abc", 3, false, ui::key_right, 0, "abc", 3, 0, true},
-      {"ctrl a goes to the end, no selection", "abc", 0, false, ui::key_a, ui::mod_ctrl, "abc", 3, 0, true},
+      {"ctrl a selects all, caret at the end", "abc", 0, false, ui::key_a, ui::mod_ctrl, "abc", 3, 0, true, true},
+      {"ctrl a in an empty field selects nothing", "", 0, false, ui::key_a, ui::mod_ctrl, "", 0, 0, true},
       {"ctrl x", "abc", 1, false, ui::key_x, ui::mod_ctrl, "", 0, 1, true},
       {"ctrl c", "abc", 1, false, ui::key_c, ui::mod_ctrl, "abc", 1, 0, true},
       {"plain letter", "abc", 1, false, ui::key_a, 0, "abc", 1, 0, false},
@@ -133,7 +135,7 @@ TEST_F(FieldTest, EditingKeys) {
     EXPECT_TRUE(field_key(c.key, c.mods));
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(caret(), c.caret_after);
-    EXPECT_FALSE(all_selected());
+    EXPECT_EQ(all_selected(), c.selected);
     EXPECT_EQ(edits, c.edits);
     EXPECT_EQ(ctx.dirty, c.dirty);
     EXPECT_EQ(focused_id(), "f");
@@ -141,6 +143,21 @@ TEST_F(FieldTest, EditingKeys) {
       EXPECT_EQ(fake_platform::clipboard, "abc");
     }
   }
+}
+
+TEST_F(FieldTest, CtrlASelectsAllSoTypingOrDeleteReplacesTheWholeText) {
+  Probe p;
+  focus_at(p, "abcdef", 2);
+  field_key(ui::key_a, ui::mod_ctrl);
+  draw(p);
+  // The tint covers the text as after a first click.
+  EXPECT_NE(p.px(kField.x + 10, kField.y + kField.h / 2 + 7), theme::colors()[24]);
+  field_text("x");
+  EXPECT_EQ(text, "x");
+  focus_at(p, "abcdef", 2);
+  field_key(ui::key_a, ui::mod_ctrl);
+  field_key(ui::key_delete, 0);
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(FieldTest, EscapeEnterAndTabOnlyBlur) {

@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "base/logger.h"
+#include "i18n/i18n.h"
+#include "i18n/theme.h"
+#include "support/temp_dir.h"
+#include "ui/core/field.h"
+#include "ui/core/keys.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
@@ -22,6 +27,7 @@ using namespace ui::core;
 using platform::DialogState;
 using probe::Probe;
 using Strings = std::vector<std::string>;
+using testing_support::TempDir;
 
 struct FolderPickTest : probe::ToolkitTest {
   Strings delivered;
@@ -133,19 +139,29 @@ void paint_overlay(Probe& p) {
   p.over([] { draw_common_overlay(); });
 }
 
-TEST_F(FolderPickTest, TheTypeAPathDialogDeliversTheTypedFolder) {
+// The typed-path dialog over a real tree: an existing folder is delivered
+// (without trailing '/'), anything else keeps the dialog open and says why
+// below the field in the error colour.
+TEST_F(FolderPickTest, TheTypeAPathDialogDeliversOnlyAFolderThatExists) {
+  TempDir tree;
+  testing_support::make_dirs(tree.at("photos"));
+  testing_support::write_file(tree.at("notes.txt"), "x");
   for (float scale : {1.f, 2.f}) {
     SCOPED_TRACE(scale);
     Probe p(1280, 720, scale);
     struct Case {
-      const char* typed;
+      std::string typed;
       Strings delivered;
+      const char* refused;  // the reason's key; null when the dialog closes
     } cases[] = {
-        {"/home/ann/", {"/home/ann"}},
-        {"/", {"/"}},
-        {"///", {"/"}},
-        {"relative/dir", {"relative/dir"}},  // the callback decides what to do with it
-        {"", {}},
+        {tree.at("photos") + "/", {tree.at("photos")}, nullptr},
+        {"/", {"/"}, nullptr},
+        {"///", {"/"}, nullptr},
+        {"", {}, nullptr},  // nothing typed: closes, delivers nothing
+        {tree.at("missing"), {}, "folder.not_found"},
+        {"/nonexistent/dir", {}, "folder.not_found"},
+        {"relative/dir", {}, "folder.not_found"},
+        {tree.at("notes.txt"), {}, "folder.not_dir"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.typed);
@@ -166,8 +182,64 @@ TEST_F(FolderPickTest, TheTypeAPathDialogDeliversTheTypedFolder) {
       EXPECT_NEAR(ok.x, x + w - 22 - button_width("OK", false, 14), 2);
       EXPECT_NEAR(ok.y, y + h - 54, 2);
       p.click("path.ok");
-      EXPECT_EQ(ctx.ov, Overlay::none);
       EXPECT_EQ(delivered, c.delivered);
+      if (!c.refused) {
+        EXPECT_EQ(ctx.ov, Overlay::none);
+        continue;
+      }
+      EXPECT_EQ(ctx.ov, Overlay::path);
+      paint_overlay(p);
+      // The field's frame turns red and the reason runs from the field's left
+      // edge as wide as its text.
+      EXPECT_EQ(p.px(field.x + 0.5f, field.y + field.h / 2), theme::palette().error);
+      const uint32_t surface = p.px(x + 22, y + 132);
+      float right = 0;
+      for (float px = x + 22; px < ok.x; px += 0.5f)
+        for (float py = y + 124; py < y + 140; py += 0.5f)
+          if (p.px(px, py) != surface) right = px;
+      EXPECT_NEAR(right, x + 22 + gfx::text_width(i18n::T(c.refused), 12, false), 3);
+      // Typing again takes the reason away.
+      field_text("x");
+      paint_overlay(p);
+      EXPECT_NE(p.px(field.x + 0.5f, field.y + field.h / 2), theme::palette().error);
+      close_overlay();
+    }
+  }
+}
+
+// The dialog's field is focused: Enter confirms it and Escape cancels it.
+TEST_F(FolderPickTest, EnterConfirmsTheTypedPathAndEscapeCancels) {
+  TempDir tree;
+  testing_support::make_dirs(tree.at("photos"));
+  Probe p;
+  struct Case {
+    int key;
+    std::string typed;
+    Strings delivered;
+    Overlay after;
+  } cases[] = {
+      {ui::key_enter, tree.at("photos"), {tree.at("photos")}, Overlay::none},
+      {ui::key_enter, tree.at("missing"), {}, Overlay::path},
+      {ui::key_escape, tree.at("photos"), {}, Overlay::none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + " " + std::to_string(c.key));
+    delivered.clear();
+    pick("");
+    fake_platform::dialog_state = DialogState::failed;
+    folder_frame();
+    paint_overlay(p);
+    ASSERT_EQ(focused_id(), "path.field");
+    field_text(c.typed);  // replaces the selected start folder
+    paint_overlay(p);
+    EXPECT_TRUE(field_key(c.key, 0));
+    EXPECT_EQ(delivered, c.delivered);
+    EXPECT_EQ(ctx.ov, c.after);
+    // A refused path keeps the caret in the field for the correction.
+    if (c.after == Overlay::path) {
+      paint_overlay(p);
+      EXPECT_TRUE(text_focused());
+      close_overlay();
     }
   }
 }

@@ -82,8 +82,13 @@ TEST_F(HitTest, LaterRegionWinsAndOverlayIsModal) {
   EXPECT_FALSE(h->fn);
   EXPECT_EQ(canvas.px(5, 5), theme::colors()[27]);
 
-  // Before the overlay layer is painted, the base list answers.
+  // An overlay without regions of its own (before its first painting, or
+  // one that registers none) is modal all the same.
   clear_hits(Layer::overlay);
+  EXPECT_EQ(hit_at(5, 5), nullptr);
+  EXPECT_EQ(hit_at(25, 25), nullptr);
+  // Closed, the screen answers again.
+  ctx.ov = Overlay::none;
   EXPECT_EQ(id_at(5, 5), "under");
 }
 

@@ -113,6 +113,31 @@ TEST_F(ToastTest, TheToastSitsAboveTheStatusBarAtBothScales) {
   }
 }
 
+// The width is measured as the text is drawn (regular weight), so a text
+// that fits the window is shown whole, never cut short by its own toast.
+TEST_F(ToastTest, ATextThatFitsIsDrawnWholeAtEveryScale) {
+  const theme::Palette& pal = theme::palette();
+  for (double k : {1.0, 1.25, 2.0}) {
+    for (const char* text : {"Saved", "3 files moved to the trash", "WWWWWWWWWW wwwww"}) {
+      SCOPED_TRACE(std::to_string(k) + " " + text);
+      const float tw = gfx::text_width(text, 12, false), lw = gfx::text_width("Undo", 12, true) + 24;
+      const float w = tw + lw + 56, x = 1280 - w - 20, y = 720 - 84;
+      const int x0 = static_cast<int>((x + 40) * k), x1 = static_cast<int>((x + 48 + tw) * k);
+      const int y0 = static_cast<int>((y + 8) * k), y1 = static_cast<int>((y + 36) * k);
+      Canvas shown(static_cast<int>(1280 * k), static_cast<int>(720 * k), k);
+      toast(text, "Undo", [] {});
+      paint();
+      Canvas whole(static_cast<int>(1280 * k), static_cast<int>(720 * k), k);
+      gfx::fill_round_rect({x, y, w, 44}, 3, pal.surface);
+      gfx::text({x + 40, y, tw + 8, 44}, text, 12, pal.text_strong, gfx::left, false, true);
+      int differ = 0;
+      for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) differ += shown.px(px, py) != whole.px(px, py);
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}
+
 TEST_F(ToastTest, ALongTextIsCutAndTheToastStaysInsideTheWindow) {
   Canvas cv(1280, 720);
   toast(std::string(400, 'W'), "Details", [] {});

@@ -2,6 +2,10 @@
 // the empty-result panel, tabs, keep rule and toolbar.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "dupes_probe.h"
 #include "i18n/theme.h"
 #include "support/slow_scans.h"
@@ -134,6 +138,98 @@ TEST_F(DupesTest, AnIncompleteEmptyResultIsNeverShownAsNoDuplicatesFound) {
   }
 }
 
+// A result whose search stopped early (groups or not) says so in the status
+// line and the summary panel, and offers none of the empty folders its walk
+// took for empty.
+TEST_F(DupesTest, AnIncompleteResultSaysSoAndOffersNoEmptyFolders) {
+  struct Case {
+    dupesui::Outcome outcome;
+    bool groups;
+    const char* status_end;  // "" for a finished search
+    int tab;
+  } cases[] = {
+      {dupesui::Outcome::done, true, "", dupesui::tab_dupes},
+      {dupesui::Outcome::cancelled, true, "  \u00b7  cancelled", dupesui::tab_dupes},
+      {dupesui::Outcome::failed, true, "  \u00b7  error", dupesui::tab_dupes},
+      {dupesui::Outcome::done, false, "", dupesui::tab_empty},
+      {dupesui::Outcome::cancelled, false, "  \u00b7  cancelled", dupesui::tab_dupes},
+      {dupesui::Outcome::failed, false, "  \u00b7  error", dupesui::tab_dupes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.outcome)) + (c.groups ? " groups" : " none"));
+    auto res = std::make_shared<scan::Result>();
+    res->options.empty_dirs = 1;
+    res->files = 12;
+    res->dirs = 3;
+    res->cancelled = c.outcome == dupesui::Outcome::cancelled;
+    if (c.groups) {
+      for (int m = 0; m < 2; ++m) {
+        scan::Found f;
+        f.path = tree.at("f" + std::to_string(m));
+        f.entry.size = 100;
+        f.entry.is_file = 1;
+        res->found.push_back(f);
+      }
+      res->groups.push_back({{0, 1}, 100, 200, 1});
+    }
+    for (const char* d : {"e1", "e2"}) {
+      scan::Found f;
+      f.path = tree.at(d);
+      f.entry.is_dir = 1;
+      res->empty_dirs.push_back(f);
+    }
+    dupesui::install(res, c.outcome);
+    dupesui::g_screen.state = dupesui::st_result;
+    paint();
+    const bool complete = c.outcome == dupesui::Outcome::done;
+    const std::string status = dupesui::status_text();
+    EXPECT_EQ(status.rfind("12 files in 3 folders", 0), 0u) << status;
+    const std::string end = c.status_end;
+    EXPECT_EQ(status.compare(status.size() - end.size(), end.size(), end), 0) << status;
+    EXPECT_EQ(status.find("cancelled") != std::string::npos || status.find("error") != std::string::npos, !complete);
+    // The warning stripe at the panel's left edge.
+    const uint32_t stripe = p.px(kArea.x + 2, kArea.y + 46) & 0x00ffffff;
+    EXPECT_EQ(stripe == (theme::colors()[25] & 0x00ffffff), !complete) << std::hex << stripe;
+    EXPECT_EQ(dupesui::g_screen.tab, c.tab);
+    EXPECT_EQ(result().empty_dirs.size(), complete ? 2u : 0u);
+    EXPECT_EQ(dupesui::g_screen.model.empty_marked_count(), complete ? 2u : 0u);
+    if (!c.groups && !complete) {
+      // The icon space holds the warning sign in the warning colour.
+      int warm = 0;
+      for (float dy = -12; dy <= 12; dy += 1)
+        warm += (p.px(kArea.x + 46, kArea.y + 46 + dy) & 0x00ffffff) == (theme::colors()[25] & 0x00ffffff);
+      EXPECT_GT(warm, 4);
+    }
+  }
+}
+
+// Mistyped folders: nothing could be read, so nothing was searched.
+TEST_F(DupesTest, ASearchThatCouldReadNoRootIsShownAsFailedNamingTheRoots) {
+  testing_support::write_file(tree.at("notes.txt"), "x");
+  struct Case {
+    std::vector<std::string> roots;
+    dupesui::Outcome outcome;
+  } cases[] = {
+      {{"/nonexistent/dir", tree.at("notes.txt")}, dupesui::Outcome::failed},
+      {{"/nonexistent/dir", tree.path()}, dupesui::Outcome::done},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.roots[1]);
+    s.dup_root = c.roots;
+    search();
+    EXPECT_EQ(dupesui::g_screen.dup_outcome, c.outcome);
+    const bool failed = c.outcome == dupesui::Outcome::failed;
+    EXPECT_EQ(dupesui::no_root_read(result()), failed);
+    EXPECT_EQ(dupesui::status_text().find("error") != std::string::npos, failed) << dupesui::status_text();
+    EXPECT_EQ(dupesui::unread_roots_line(result()),
+              "No search folder could be read: " + c.roots[0] + ", " + c.roots[1]);
+    bool green = false;
+    for (float dx = -10; dx <= 10; dx += 1)
+      if ((p.px(kArea.x + 46 + dx, kArea.y + 46) & 0x00ffffff) == (ui::core::keep_color() & 0x00ffffff)) green = true;
+    EXPECT_EQ(green, !failed);
+  }
+}
+
 TEST_F(DupesTest, ACancelledSearchEndsInTheResultStateMarkedCancelledWithItsCounts) {
   SLOWED_BY(100);
   make_tree();
@@ -150,6 +246,10 @@ TEST_F(DupesTest, ACancelledSearchEndsInTheResultStateMarkedCancelledWithItsCoun
   EXPECT_FALSE(dupesui::busy());
   paint();
   EXPECT_EQ(p.px(kArea.x + 2, kArea.y + 46) & 0x00ffffff, theme::colors()[25] & 0x00ffffff);
+  const std::string status = dupesui::status_text();
+  EXPECT_NE(status.find("cancelled"), std::string::npos) << status;
+  EXPECT_NE(dupesui::g_screen.tab, dupesui::tab_empty);
+  EXPECT_TRUE(result().empty_dirs.empty());
 }
 
 TEST_F(DupesTest, TheScreenLeavesScanningWhenTheScanEndsWithNothingToTake) {

@@ -1,8 +1,9 @@
 // The action bar below the list (what is marked, what to do with it, the
-// move target), the confirmation of a plan, and pruning the shown result to
-// what still exists once the action's report has been handled.
+// move target), the confirmation of a plan, and pruning the shown result by
+// what the action's report says it did.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,13 +91,15 @@ bool target_inside_items(const ops::Plan& plan) {
   return false;
 }
 
-void start_plan(const ops::Plan& plan) {
-  if (!ops::start(plan)) {
+void start_plan(const std::shared_ptr<const Planned>& planned) {
+  if (!ops::start(planned->plan)) {
     ctx.dirty = true;
     return;
   }
-  logger::info("Aktion gestartet: " + std::to_string(plan.items.size()) + " Eintraege");
-  after_action(prune);
+  logger::info("Aktion gestartet: " + std::to_string(planned->plan.items.size()) + " Eintraege");
+  after_action([planned] {
+    if (const ops::Report* report = handled_report()) prune(*planned, *report);
+  });
   ctx.dirty = true;
 }
 
@@ -163,7 +166,8 @@ void run_action() {
   int a = S->dup_action;
   if (a < 0 || a >= kActions) a = act_trash;
   if (a == act_link && (empties || !link_possible())) a = act_trash;
-  ops::Plan plan = g.model.plan(kActionKind[a], empties);
+  Planned planned = plan_marked(kActionKind[a], empties);
+  ops::Plan& plan = planned.plan;
   if (plan.items.empty()) return;
   if (a == act_move) {
     if (S->move_dir.empty() || !fsops::is_dir(S->move_dir)) {
@@ -173,7 +177,7 @@ void run_action() {
     plan.dest = S->move_dir;
     plan.keep_structure = S->move_structure ? 1 : 0;
     if (target_inside_items(plan)) {
-      message(T("act.move"), T("act.move_pick_first"));
+      message(T("act.move"), T("act.move_into_marked"));
       return;
     }
   }
@@ -190,14 +194,41 @@ void run_action() {
   else spec.ok_label = fmt(empties ? "btn.do_dirs" : "btn.do_files", count(n));
   for (size_t i = 0; i < std::min(n, kListedPaths); ++i) spec.items.push_back(disp_path(plan.items[i].path));
   if (n > kListedPaths) spec.items.push_back(fmt("confirm.more", count(n - kListedPaths)));
-  spec.on_ok = [plan = std::move(plan)] { start_plan(plan); };
+  spec.on_ok = [planned = std::make_shared<const Planned>(std::move(planned))] { start_plan(planned); };
   confirm(std::move(spec));
 }
 
-void prune() {
+Planned plan_marked(ops::Kind kind, bool empties) {
+  const dupes::Model& m = g_screen.model;
+  Planned p;
+  p.plan = m.plan(kind, empties);
+  p.source = m.result;
+  p.empties = empties;
+  if (!m.result) return p;
+  // The order Model::plan lists the marks in: empty folders, or each
+  // group's marked members group by group.
+  p.index.reserve(p.plan.items.size());
+  if (empties) {
+    for (size_t i = 0; i < m.empty_marked.size(); ++i)
+      if (m.empty_marked[i]) p.index.push_back(static_cast<uint32_t>(i));
+  } else {
+    for (const scan::Group& grp : m.result->groups)
+      for (uint32_t f : grp.members)
+        if (m.marked[f]) p.index.push_back(f);
+  }
+  // Should the two orders ever part, pruning this plan does nothing.
+  if (p.index.size() != p.plan.items.size()) p.index.clear();
+  return p;
+}
+
+void prune(const Planned& planned, const ops::Report& report) {
   Screen& g = g_screen;
-  if (!g.model.result) return;
+  // Another result shown by now owes nothing to this plan.
+  if (!g.model.result || g.model.result != planned.source || report.done_items.empty()) return;
   const scan::Result& old = *g.model.result;
+  std::vector<uint8_t> gone(planned.empties ? old.empty_dirs.size() : old.found.size(), 0);
+  for (uint32_t i : report.done_items)
+    if (i < planned.index.size() && planned.index[i] < gone.size()) gone[planned.index[i]] = 1;
   auto res = std::make_shared<scan::Result>();
   res->options = old.options;
   res->files = old.files;
@@ -209,31 +240,26 @@ void prune() {
   res->limit_hit = old.limit_hit;
   res->cancelled = old.cancelled;
   res->seconds = old.seconds;
+  const bool files_gone = !planned.empties;
+  std::vector<uint32_t> members;
   for (const scan::Group& grp : old.groups) {
+    members.clear();
+    for (uint32_t m : grp.members)
+      if (!files_gone || !gone[m]) members.push_back(m);
+    if (members.size() < 2) continue;
     scan::Group kept;
     kept.size = grp.size;
     kept.same_size = grp.same_size;
-    std::vector<std::pair<uint64_t, uint64_t>> seen;
-    std::vector<scan::Found> members;
-    for (uint32_t m : grp.members) {
-      const scan::Found& f = old.found[m];
-      fsops::Entry now;
-      if (!fsops::stat_path(f.path, &now) || !now.is_file) continue;
-      const std::pair<uint64_t, uint64_t> id{now.dev, now.ino};
-      if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
-      seen.push_back(id);
-      members.push_back(f);
-    }
-    if (members.size() < 2) continue;
-    for (scan::Found& f : members) {
+    kept.members.reserve(members.size());
+    for (uint32_t m : members) {
       kept.members.push_back(static_cast<uint32_t>(res->found.size()));
-      kept.total += f.entry.size;
-      res->found.push_back(std::move(f));
+      kept.total += old.found[m].entry.size;
+      res->found.push_back(old.found[m]);
     }
     res->groups.push_back(std::move(kept));
   }
-  for (const scan::Found& e : old.empty_dirs)
-    if (fsops::is_dir(e.path)) res->empty_dirs.push_back(e);
+  for (size_t i = 0; i < old.empty_dirs.size(); ++i)
+    if (files_gone || !gone[i]) res->empty_dirs.push_back(old.empty_dirs[i]);
   const uint64_t max_wasted = g.max_wasted;
   const int32_t tab = g.tab;
   const std::shared_ptr<scan::Result> hits = g.hits;

@@ -91,11 +91,13 @@ void draw_empty_result(const gfx::Rect& area, const scan::Result& res) {
   const uint32_t stripe = complete ? keep_color() : pal.warning;
   gfx::fill_rect({area.x, area.y, 4, kSummaryH}, stripe);
   if (complete) icon(Icon::check, area.x + 32, area.y + 32, 28, keep_color());
+  else icon(Icon::warning, area.x + 32, area.y + 32, 28, pal.warning);
   const char* title = complete ? "sum.none" : outcome == Outcome::cancelled ? "jobs.st_cancelled" : "jobs.st_failed";
   label({area.x + 86, area.y + 18, area.w - 100, 30}, T(title), 20, complete ? pal.text_strong : pal.warning, gfx::left, true);
   label_el({area.x + 86, area.y + 50, area.w - 100, 20},
-           fmt("sum.scanned", count(res.files), count(res.dirs), num(res.seconds, 1)), 12, pal.text_dim, gfx::at_end,
-           gfx::left, false);
+           no_root_read(res) ? unread_roots_line(res)
+                             : fmt("sum.scanned", count(res.files), count(res.dirs), num(res.seconds, 1)),
+           12, pal.text_dim, gfx::at_end, gfx::left, false);
 }
 
 void list_to_top() {
@@ -221,8 +223,12 @@ void draw_base(const gfx::Rect& area) {
   float c0 = area.y;
   if (dup && g.tab != tab_hits) {
     panel({area.x, area.y, area.w, kSummaryH}, 10);
-    if (!dup->groups.empty() || g.tab == tab_empty) draw_statistics(area, *dup);
-    else draw_empty_result(area, *dup);
+    if (!dup->groups.empty() || g.tab == tab_empty) {
+      draw_statistics(area, *dup);
+      if (g.dup_outcome != Outcome::done) draw_outcome_note({area.x, area.y, area.w, kSummaryH});
+    } else {
+      draw_empty_result(area, *dup);
+    }
     c0 = area.y + 104;
   }
   const float a = g.tab == tab_hits ? 52 : S->dup_action == 1 ? 106 : 72;

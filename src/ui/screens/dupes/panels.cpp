@@ -1,5 +1,6 @@
 // The two panels shown before a result exists: the intro and the scanning
-// panel (its moving parts are live content).
+// panel (its moving parts are live content); and what the summary panel adds
+// for a search that did not finish.
 #include <algorithm>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "store/settings_record.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
+#include "ui/core/text_format.h"
 #include "ui/core/widgets.h"
 #include "ui/core/logo.h"
 #include "ui/screens/dupes/dupes.h"
@@ -94,6 +96,21 @@ void draw_scanning(const gfx::Rect& r) {
   static const char* const kCaptions[4] = {"scan.dirs", "scan.files", "scan.hits", "scan.groups"};
   for (int j = 0; j < 4; ++j)
     label({cx - 300 + 150.0f * j, y + 80, 150, 18}, T(kCaptions[j]), 10.5f, pal.text_dim, gfx::center, false);
+}
+
+void draw_outcome_note(const gfx::Rect& r) {
+  const theme::Palette& pal = theme::palette();
+  const char* key = g_screen.dup_outcome == Outcome::cancelled ? "jobs.st_cancelled" : "jobs.st_failed";
+  gfx::fill_rect({r.x, r.y, 4, r.h}, pal.warning);
+  // The first figure's cell, as the statistics lay it out.
+  const float cell = (r.w - std::min(0.38f * r.w, 360.0f)) / 3;
+  label_el({r.x + 18, r.y + 70, cell - 26, 18}, T(key), 10.5f, pal.warning, gfx::at_end, gfx::left, true);
+}
+
+std::string unread_roots_line(const scan::Result& res) {
+  std::string roots;
+  for (const std::string& root : res.options.roots) roots += (roots.empty() ? "" : ", ") + disp_path(root);
+  return fmt("sum.no_root", roots);
 }
 
 }  // namespace ui::core::dupesui

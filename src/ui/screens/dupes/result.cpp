@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/logger.h"
+#include "i18n/i18n.h"
 #include "search/job.h"
 #include "store/settings_record.h"
 #include "ui/core/dialogs.h"
@@ -32,8 +33,28 @@ const scan::Result* shown_result() {
 
 uint64_t new_result_id() { return ++g_screen.next_id; }
 
+Outcome shown_outcome() {
+  const Screen& g = g_screen;
+  return g.tab == tab_hits && g.hits ? g.hits_outcome : g.dup_outcome;
+}
+
+bool no_root_read(const scan::Result& res) {
+  const std::vector<std::string>& roots = res.options.roots;
+  const std::vector<std::string>& bad = res.unreadable_paths;
+  return !roots.empty() && std::all_of(roots.begin(), roots.end(), [&bad](const std::string& r) {
+    return std::find(bad.begin(), bad.end(), r) != bad.end();
+  });
+}
+
 void install(std::shared_ptr<scan::Result> res, Outcome outcome) {
   Screen& g = g_screen;
+  if (res && outcome != Outcome::done && !res->empty_dirs.empty()) {
+    // A walk that stopped early may have left inside a folder what it took
+    // for empty: none of them is offered for deletion.
+    auto trimmed = std::make_shared<scan::Result>(*res);
+    trimmed->empty_dirs.clear();
+    res = std::move(trimmed);
+  }
   g.model.set(res, static_cast<dupes::Keep>(S->dup_keep));
   g.dup_outcome = outcome;
   g.res_id = new_result_id();
@@ -58,7 +79,7 @@ void list_to_top() {
 }
 
 Outcome outcome_of(const scan::Result& res, int32_t phase) {
-  if (phase == scan::failed) return Outcome::failed;
+  if (phase == scan::failed || no_root_read(res)) return Outcome::failed;
   if (res.cancelled || phase == scan::cancelled) return Outcome::cancelled;
   return Outcome::done;
 }
@@ -87,6 +108,7 @@ bool frame(double dt) {
   g.prog = scan::progress();
   g.state = st_result;
   if (g.filter_test) {
+    g.hits_outcome = outcome_of(*res, g.prog.phase);
     g.hits = std::move(res);
     g.hits_id = new_result_id();
     g.tab = tab_hits;
@@ -105,7 +127,7 @@ bool frame(double dt) {
 
 void show_result(std::shared_ptr<scan::Result> res) {
   if (!res) return;
-  const Outcome outcome = res->cancelled ? Outcome::cancelled : Outcome::done;
+  const Outcome outcome = outcome_of(*res, 0);
   install(std::move(res), outcome);
   g_screen.state = st_result;
   list_to_top();
@@ -117,6 +139,9 @@ std::string status_text() {
   std::string s = fmt("sum.scanned", count(r->files), count(r->dirs), num(r->seconds, 1));
   if (r->hardlinks != 0) s += "  \u00b7  " + fmt("sum.hardlinks", count(r->hardlinks));
   if (r->unreadable != 0) s += "  \u00b7  " + fmt("sum.unreadable", count(r->unreadable));
+  // Its counts are those of a part of the search only.
+  if (const Outcome o = shown_outcome(); o != Outcome::done)
+    s += std::string("  \u00b7  ") + i18n::T(o == Outcome::cancelled ? "jobs.st_cancelled" : "jobs.st_failed");
   return s;
 }
 

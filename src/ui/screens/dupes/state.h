@@ -33,6 +33,7 @@ struct Screen {
   dupes::Model model;                   // its result is shown on tabs 0 and 1
   std::shared_ptr<scan::Result> hits;   // the last filter test, tab 2
   Outcome dup_outcome = Outcome::done;  // of model.result
+  Outcome hits_outcome = Outcome::done;  // of hits
   scan::Progress prog;
   float spin = 0;  // degrees
   uint64_t max_wasted = 1;
@@ -57,8 +58,14 @@ const scan::Result* shown_result();
 uint64_t new_result_id();
 // Builds the rows of the current tab and the automatic widths.
 void rebuild_rows();
-// Installs a duplicate result: model, folds, largest waste, tab.
+// Installs a duplicate result: model, folds, largest waste, tab. The empty
+// folders of a search that did not finish are left out.
 void install(std::shared_ptr<scan::Result> res, Outcome outcome);
+// How the search behind the shown result ended.
+Outcome shown_outcome();
+// True when the search could read none of its roots (each is among its
+// unreadable paths); false without roots.
+bool no_root_read(const scan::Result& res);
 // Resets the whole screen to its start (tests only use it between cases).
 void reset();
 
