@@ -83,21 +83,21 @@ void draw_header() {
   paint_logo(36);
   gfx::pop_translate();
   // The whole name stands on the first line of the word mark.
-  core::label({60, 8, 330, 26}, "Pallmoor", 17, pal.text_strong, gfx::Align::left, true);
+  core::label({60, 8, 330, 26}, "Pallmoor", theme::font::wordmark, pal.text_strong, gfx::Align::left, true);
 
   draw_tabs();
 
   core::icon_button({W - 54, 12, 36, 36}, "hdr.settings", core::Icon::gear,
                     [] { core::open_overlay(core::Overlay::settings); }, true, 0);
-  const float jw = core::button_width(T("menu.journal"), true, 12);
-  const float hw = core::button_width(T("help.btn"), false, 12) + 26;
+  const float jw = core::button_width(T("menu.journal"), true, theme::font::body);
+  const float hw = core::button_width(T("help.btn"), false, theme::font::body) + 26;
   const float hx = W - 62 - jw - 8 - hw;
   core::button({hx, 14, hw, 32}, "hdr.help", T("help.btn"),
-               [] { screens().help.open(screens().help.topic_for_mode()); }, core::Style::flat, true, -1, 12);
+               [] { screens().help.open(screens().help.topic_for_mode()); }, core::Style::flat, true, -1, theme::font::body);
   gfx::stroke_round_rect({hx + 7, 22, 16, 16}, 2, pal.text_dim, 1);
-  core::label({hx + 7, 20, 16, 20}, "?", 10.5f, pal.text_strong, gfx::Align::center, true);
+  core::label({hx + 7, 20, 16, 20}, "?", theme::font::caption, pal.text_strong, gfx::Align::center, true);
   core::button({W - 62 - jw, 14, jw, 32}, "hdr.journal", T("menu.journal"), core::open_journal, core::Style::flat,
-               true, static_cast<int>(core::Icon::history), 12);
+               true, static_cast<int>(core::Icon::history), theme::font::body);
 }
 
 }  // namespace ui

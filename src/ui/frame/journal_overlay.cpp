@@ -45,16 +45,16 @@ void clear() {
 void draw_row(const JournalRow& row, size_t i, const gfx::Rect& A, float y) {
   const theme::Palette& pal = theme::palette();
   core::icon(row.is_move ? core::Icon::move : core::Icon::rename, A.x + 18, y + 19, 20, pal.text_dim);
-  core::label({A.x + 56, y + 6, A.w - 260, 22}, row.title, 14, pal.text_strong, gfx::Align::left, true);
-  core::label_el({A.x + 56, y + 28, A.w - 260, 20}, row.detail, 10.5f, pal.text_dim, gfx::Ellipsize::in_middle,
+  core::label({A.x + 56, y + 6, A.w - 260, 22}, row.title, theme::font::dialog, pal.text_strong, gfx::Align::left, true);
+  core::label_el({A.x + 56, y + 28, A.w - 260, 20}, row.detail, theme::font::caption, pal.text_dim, gfx::Ellipsize::in_middle,
                  gfx::Align::left, false);
   if (row.undone) {
-    core::label({A.x + A.w - 180, y, 164, kRowH}, T("journal.undone"), 12, pal.text_dim, gfx::Align::right, false);
+    core::label({A.x + A.w - 180, y, 164, kRowH}, T("journal.undone"), theme::font::body, pal.text_dim, gfx::Align::right, false);
   } else {
-    const float ub = core::button_width(T("ren.undo"), true, 12);
+    const float ub = core::button_width(T("ren.undo"), true, theme::font::body);
     const int64_t id = row.id;
     core::button({A.x + A.w - 16 - ub, y + 13, ub, 32}, "jr#" + std::to_string(i), T("ren.undo"),
-                 [id] { undo(id); }, core::Style::normal, !ops::running(), static_cast<int>(core::Icon::undo), 12);
+                 [id] { undo(id); }, core::Style::normal, !ops::running(), static_cast<int>(core::Icon::undo), theme::font::body);
   }
   gfx::line(A.x + 12, y + 57, A.x + A.w - 12, y + 57, theme::with_alpha(pal.border, 0.6f), 1);
 }
@@ -100,7 +100,7 @@ void draw_journal() {
   gfx::fill_round_rect(A, 2, pal.field);
   gfx::stroke_round_rect(A, 2, pal.border, 1);
   if (g_rows.empty())
-    core::wrapped({A.x + 30, A.y + 40, A.w - 60, 80}, T(g_rows_loading ? "status.working" : "journal.empty"), 14,
+    core::wrapped({A.x + 30, A.y + 40, A.w - 60, 80}, T(g_rows_loading ? "status.working" : "journal.empty"), theme::font::dialog,
                   pal.text_dim, gfx::Align::center);
 
   const float max_scroll = std::max(0.0f, kRowH * static_cast<float>(g_rows.size()) - A.h + 8);
@@ -115,14 +115,14 @@ void draw_journal() {
   core::pop_hit_clip();
   gfx::pop_clip();
 
-  core::wrapped({D.x + 22, D.y + D.h - 56, D.w - 300, 44}, T("journal.hint"), 10.5f, pal.text_dim, gfx::Align::left);
-  const float cw = core::button_width(T("btn.close"), false, 14);
+  core::wrapped({D.x + 22, D.y + D.h - 56, D.w - 300, 44}, T("journal.hint"), theme::font::caption, pal.text_dim, gfx::Align::left);
+  const float cw = core::button_width(T("btn.close"), false, theme::font::dialog);
   core::button({D.x + D.w - 22 - cw, D.y + D.h - 52, cw, 36}, "jr.close", T("btn.close"), core::close_overlay,
-               core::Style::normal, true, -1, 14);
+               core::Style::normal, true, -1, theme::font::dialog);
   if (!g_rows.empty()) {
-    const float kw = core::button_width(T("journal.clear"), false, 12);
+    const float kw = core::button_width(T("journal.clear"), false, theme::font::body);
     core::button({D.x + D.w - 22 - cw - 10 - kw, D.y + D.h - 52, kw, 36}, "jr.clear", T("journal.clear"), clear,
-                 core::Style::flat, true, -1, 12);
+                 core::Style::flat, true, -1, theme::font::body);
   }
 }
 

@@ -47,21 +47,21 @@ void draw_status() {
   gfx::fill_rect({0, H - 28, W, 28}, pal.band);
   gfx::line(0, H - 28 + 0.5f, W, H - 28 + 0.5f, pal.border, 1);
   const std::string s = status_text();
-  core::label_el({14, H - 28, W - 28 - (snap ? 240 : 0), 28}, s, 10.5f, pal.text_dim, gfx::Ellipsize::at_end,
+  core::label_el({14, H - 28, W - 28 - (snap ? 240 : 0), 28}, s, theme::font::caption, pal.text_dim, gfx::Ellipsize::at_end,
                  gfx::Align::left, false);
 
   if (const ScreenRow& screen = current_row(); screen.has_errors && screen.has_errors()) {
     const std::string label = T("status.show_unreadable");
-    const float bx = std::min(0.6f * W, 14 + gfx::text_width(s, 10.5f, false) + 24);
-    const gfx::Rect r{bx, H - 24, gfx::text_width(label, 10.5f, true) + 16, 20};
+    const float bx = std::min(0.6f * W, 14 + gfx::text_width(s, theme::font::caption, false) + 24);
+    const gfx::Rect r{bx, H - 24, gfx::text_width(label, theme::font::caption, true) + 16, 20};
     pill(r, "st.err", theme::with_alpha(pal.warning, 0.14f), screen.show_errors);
-    core::label(r, label, 10.5f, pal.warning, gfx::Align::center, true);
+    core::label(r, label, theme::font::caption, pal.warning, gfx::Align::center, true);
   }
 
   if (snap) {
     const std::string label = T("perm.open");
     const int missing = notice.missing_count();
-    const float bw = 16 + gfx::text_width(label, 10.5f, true) + (missing > 0 ? 18 : 0);
+    const float bw = 16 + gfx::text_width(label, theme::font::caption, true) + (missing > 0 ? 18 : 0);
     const gfx::Rect r{W - 14 - bw, H - 24, bw, 20};
     const uint32_t colour = missing > 0 ? pal.warning : core::accent();
     pill(r, "st.perm", theme::with_alpha(colour, 0.12f), notice.open_perm);
@@ -70,7 +70,7 @@ void draw_status() {
       gfx::fill_circle(tx + 5, r.y + 10, 4, pal.warning);
       tx += 18;
     }
-    core::label({tx, r.y, bw - (tx - r.x) - 6, 20}, label, 10.5f, colour, gfx::Align::left, true);
+    core::label({tx, r.y, bw - (tx - r.x) - 6, 20}, label, theme::font::caption, colour, gfx::Align::left, true);
   }
 }
 

@@ -110,7 +110,7 @@ void draw_action_bar(const gfx::Rect& r) {
   const theme::Palette& pal = theme::palette();
   panel(r, 12);
   if (g.tab == tab_hits) {
-    wrapped({r.x + 18, r.y + 12, r.w - 36, r.h - 16}, T("hits.bar"), 12, pal.text_dim, gfx::left);
+    wrapped({r.x + 18, r.y + 12, r.w - 36, r.h - 16}, T("hits.bar"), theme::font::body, pal.text_dim, gfx::left);
     return;
   }
   const bool empties = g.tab == tab_empty;
@@ -121,7 +121,7 @@ void draw_action_bar(const gfx::Rect& r) {
   float s = 0;
   for (int i = 0; i < n; ++i) {
     labels.emplace_back(T(kActionShort[i]));
-    s = std::max(s, gfx::text_width(labels.back(), 12, true) + 22);
+    s = std::max(s, gfx::text_width(labels.back(), theme::font::body, true) + 22);
   }
   const int a = effective_action(g.tab);
   const float right = r.x + r.w - 16 - 210 - 14;
@@ -130,13 +130,13 @@ void draw_action_bar(const gfx::Rect& r) {
   const float lw = cx - x0 - 14;
   const std::string line = empties ? fmt("bar.marked_dirs", count(marked))
                                    : fmt("bar.marked", count(marked), bytes_text(g.model.marked_bytes));
-  label_el({x0, r.y + 8, lw, 22}, line, 14, marked > 0 ? pal.text_strong : pal.text_dim, gfx::at_end, gfx::left, true);
-  wrapped({x0, r.y + 31, lw, r.h - 35}, T(empties ? "bar.hint_dirs" : "bar.hint"), 10.5f, pal.text_dim, gfx::left);
-  segmented({cx, r.y + 12, cw, 34}, ids::kAction, labels, a, pick_action, 12);
+  label_el({x0, r.y + 8, lw, 22}, line, theme::font::dialog, marked > 0 ? pal.text_strong : pal.text_dim, gfx::at_end, gfx::left, true);
+  wrapped({x0, r.y + 31, lw, r.h - 35}, T(empties ? "bar.hint_dirs" : "bar.hint"), theme::font::caption, pal.text_dim, gfx::left);
+  segmented({cx, r.y + 12, cw, 34}, ids::kAction, labels, a, pick_action, theme::font::body);
   if (a == act_move) {
     const float y2 = r.y + 64;
-    label({x0, y2, 60, 30}, T("act.target_label"), 12, pal.text_dim, gfx::left, false);
-    const float tx = x0 + gfx::text_width(T("act.target_label"), 12, false) + 10;
+    label({x0, y2, 60, 30}, T("act.target_label"), theme::font::body, pal.text_dim, gfx::left, false);
+    const float tx = x0 + gfx::text_width(T("act.target_label"), theme::font::body, false) + 10;
     const float bw = std::min(0.5f * r.w, 420.0f);
     const std::string caption = S->move_dir.empty() ? std::string(T("act.pick_target")) : disp_path(S->move_dir);
     button({tx, y2, bw, 30}, ids::kTarget, caption,
@@ -146,7 +146,7 @@ void draw_action_bar(const gfx::Rect& r) {
                changed();
              });
            },
-           Style::normal, true, static_cast<int>(Icon::folder), 12);
+           Style::normal, true, static_cast<int>(Icon::folder), theme::font::body);
     toggle({tx + bw + 18, y2 + 2, r.x + r.w - (tx + bw + 18) - 16, 26}, ids::kStructure, S->move_structure,
            T("act.keep_structure"), [] {
              S->move_structure = !S->move_structure;
@@ -156,7 +156,7 @@ void draw_action_bar(const gfx::Rect& r) {
   }
   button({r.x + r.w - 16 - 210, r.y + 12, 210, 42}, ids::kGo, T(kActionKey[a]), run_action,
          a == act_delete ? Style::danger : Style::primary, marked > 0 && !action_running(),
-         static_cast<int>(kActionIcon[a]), 15);
+         static_cast<int>(kActionIcon[a]), theme::font::sign);
 }
 
 void run_action() {

@@ -55,8 +55,8 @@ void draw_statistics(const gfx::Rect& area, const scan::Result& res) {
                 {"sum.wasted", bytes_text(wasted), mark_color()}};
   for (int i = 0; i < 3; ++i) {
     const float x = area.x + i * c;
-    label_el({x + 18, area.y + 16, c - 26, 18}, T(cells[i].key), 12, pal.text_dim, gfx::at_end, gfx::left, false);
-    label_el({x + 18, area.y + 38, c - 26, 34}, cells[i].value, 24, cells[i].colour, gfx::at_end, gfx::left, true);
+    label_el({x + 18, area.y + 16, c - 26, 18}, T(cells[i].key), theme::font::body, pal.text_dim, gfx::at_end, gfx::left, false);
+    label_el({x + 18, area.y + 38, c - 26, 34}, cells[i].value, theme::font::display, cells[i].colour, gfx::at_end, gfx::left, true);
     gfx::line(area.x + (i + 1) * c + 0.5f, area.y + 14, area.x + (i + 1) * c + 0.5f, area.y + 78, pal.border, 1);
   }
   const float bx = area.x + 3 * c;
@@ -76,8 +76,8 @@ void draw_statistics(const gfx::Rect& area, const scan::Result& res) {
     const float lx = bx + 16 + (i / 3) * h, ly = area.y + 36 + (i % 3) * 16.0f;
     gfx::fill_rect({lx, ly + 4, 8, 8}, cat_color(i));
     const bool some = share[i] != 0;
-    label_el({lx + 14, ly, h - 84, 16}, T(kCatKey[i]), 10.5f, some ? pal.text : pal.text_dim, gfx::at_end, gfx::left, false);
-    label({lx + h - 74, ly, 66, 16}, some ? bytes_text(share[i]) : "\u2014", 10.5f, some ? pal.text : pal.text_dim, gfx::right,
+    label_el({lx + 14, ly, h - 84, 16}, T(kCatKey[i]), theme::font::caption, some ? pal.text : pal.text_dim, gfx::at_end, gfx::left, false);
+    label({lx + h - 74, ly, 66, 16}, some ? bytes_text(share[i]) : "\u2014", theme::font::caption, some ? pal.text : pal.text_dim, gfx::right,
           false);
   }
 }
@@ -93,11 +93,11 @@ void draw_empty_result(const gfx::Rect& area, const scan::Result& res) {
   if (complete) icon(Icon::check, area.x + 32, area.y + 32, 28, keep_color());
   else icon(Icon::warning, area.x + 32, area.y + 32, 28, pal.warning);
   const char* title = complete ? "sum.none" : outcome == Outcome::cancelled ? "jobs.st_cancelled" : "jobs.st_failed";
-  label({area.x + 86, area.y + 18, area.w - 100, 30}, T(title), 20, complete ? pal.text_strong : pal.warning, gfx::left, true);
+  label({area.x + 86, area.y + 18, area.w - 100, 30}, T(title), theme::font::heading, complete ? pal.text_strong : pal.warning, gfx::left, true);
   label_el({area.x + 86, area.y + 50, area.w - 100, 20},
            no_root_read(res) ? unread_roots_line(res)
                              : fmt("sum.scanned", count(res.files), count(res.dirs), num(res.seconds, 1)),
-           12, pal.text_dim, gfx::at_end, gfx::left, false);
+           theme::font::body, pal.text_dim, gfx::at_end, gfx::left, false);
 }
 
 void list_to_top() {
@@ -137,13 +137,13 @@ void draw_tabs_toolbar(const gfx::Rect& row) {
 
 void toolbar_button(float& x, const gfx::Rect& row, const char* key, std::function<void()> fn) {
   const std::string text = T(key);
-  const float w = button_width(text, false, 12) - 6;
+  const float w = button_width(text, false, theme::font::body) - 6;
   button({x, row.y, w, 30}, key, text,
          [fn] {
            fn();
            ctx.dirty = true;
          },
-         Style::normal, true, -1, 12);
+         Style::normal, true, -1, theme::font::body);
   x += w + 6;
 }
 
@@ -159,8 +159,8 @@ void draw_toolbar2(const gfx::Rect& row) {
   const theme::Palette& pal = theme::palette();
   float x = row.x;
   if (g.tab == tab_dupes) {
-    label({x, row.y, 70, 30}, T("keep.label"), 12, pal.text_dim, gfx::left, false);
-    x += gfx::text_width(T("keep.label"), 12, false) + 10;
+    label({x, row.y, 70, 30}, T("keep.label"), theme::font::body, pal.text_dim, gfx::left, false);
+    x += gfx::text_width(T("keep.label"), theme::font::body, false) + 10;
     std::vector<std::string> rules;
     for (int k = 0; k < 5; ++k) rules.emplace_back(T(dupes::keep_key(static_cast<dupes::Keep>(k))));
     dropdown({x, row.y, 210, 30}, ids::kKeep, rules, S->dup_keep,
@@ -170,7 +170,7 @@ void draw_toolbar2(const gfx::Rect& row) {
                changed();
                ctx.dirty = true;
              },
-             12);
+             theme::font::body);
     x += 222;
     toolbar_button(x, row, ids::kMarkAll, [] { g_screen.model.mark_all(); });
     toolbar_button(x, row, ids::kMarkNone, [] { g_screen.model.mark_none(); });
@@ -179,12 +179,12 @@ void draw_toolbar2(const gfx::Rect& row) {
   } else if (g.tab == tab_empty) {
     toolbar_button(x, row, ids::kMarkAll, [] { g_screen.model.mark_empty_all(true); });
     toolbar_button(x, row, ids::kMarkNone, [] { g_screen.model.mark_empty_all(false); });
-    wrapped({x + 10, row.y + 6, row.x + row.w - x - 10, 30}, T("empty.hint"), 10.5f, pal.text_dim, gfx::left);
+    wrapped({x + 10, row.y + 6, row.x + row.w - x - 10, 30}, T("empty.hint"), theme::font::caption, pal.text_dim, gfx::left);
   } else if (g.hits) {
     const scan::Result& h = *g.hits;
     std::string text = fmt("hits.info", count(h.found.size()), count(h.dirs), num(h.seconds, 2));
     if (h.limit_hit) text += std::string("  \u00b7  ") + T("hits.truncated");
-    label_el({x, row.y, row.w, 30}, text, 12, h.limit_hit ? pal.warning : pal.text_dim, gfx::at_end, gfx::left, false);
+    label_el({x, row.y, row.w, 30}, text, theme::font::body, h.limit_hit ? pal.warning : pal.text_dim, gfx::at_end, gfx::left, false);
   }
 }
 
@@ -246,7 +246,7 @@ void draw_base(const gfx::Rect& area) {
   l.hs.clamp();
   draw_list_header(p, t);
   if (l.rows.empty())
-    label({l.rect.x, l.rect.y + 30, l.rect.w, 24}, T(empty_list_key()), 14, theme::palette().text_dim, gfx::center, false);
+    label({l.rect.x, l.rect.y + 30, l.rect.w, 24}, T(empty_list_key()), theme::font::dialog, theme::palette().text_dim, gfx::center, false);
   draw_action_bar({area.x, area.y + area.h - a, area.w, a});
 }
 

@@ -49,17 +49,17 @@ void live_scanning(ui::LiveView& view) {
   RingOptions ring;
   ring.clock = &g.fx;
   ring.spin = g.spin;
-  ring.text = RingText{36, -26, 44, 20};
+  ring.text = RingText{theme::font::ring_max, -26, 44, 20};
   progress_ring_ex(view, cx, cy, r, percent ? frac : -1, big, small, ring);
   const float y = cy + 0.22f * area.h + 86;
   const uint64_t values[4] = {p.dirs, p.entries, p.phase == scan::walk ? p.hits : p.candidates, p.groups};
   const float xs[4] = {cx - 225, cx - 75, cx + 75, cx + 225};
-  for (int j = 0; j < 4; ++j) view.texts.push_back(make_run(count(values[j]), xs[j], y, 28, 20, pal.text_strong, gfx::center, true));
+  for (int j = 0; j < 4; ++j) view.texts.push_back(make_run(count(values[j]), xs[j], y, 28, theme::font::heading, pal.text_strong, gfx::center, true));
   const float w = std::min(760.0f, area.w - 60);
   const std::string path = disp_path(p.current);
   const uint32_t colour = pal.text_dim;
   view.tiles.push_back({"curpath|" + path, {cx - w / 2, y + 62, w, 22}, [path, colour](float tw, float th) {
-                          label_el({0, 0, tw, th}, path, 10.5f, colour, gfx::at_start, gfx::center, false);
+                          label_el({0, 0, tw, th}, path, theme::font::caption, colour, gfx::at_start, gfx::center, false);
                         }});
 }
 

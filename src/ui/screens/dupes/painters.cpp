@@ -36,10 +36,10 @@ namespace {
 void paint_columns(const scan::Found& e, const Columns& c, float h, bool with_size) {
   const theme::Palette& pal = theme::palette();
   const float folder = c.x[col_folder], modified = c.x[col_modified];
-  label_el({folder, 0, modified - 18 - folder, h}, rel_dir(fsops::parent(e.path)), 12, pal.text_dim, gfx::at_start,
+  label_el({folder, 0, modified - 18 - folder, h}, rel_dir(fsops::parent(e.path)), theme::font::body, pal.text_dim, gfx::at_start,
            gfx::left, false);
-  label({modified, 0, 128, h}, date_text(e.entry.mtime, true), 10.5f, pal.text_dim, gfx::left, false);
-  if (with_size) label({c.x[col_size], 0, 84, h}, bytes_text(e.entry.size), 12, pal.text, gfx::right, false);
+  label({modified, 0, 128, h}, date_text(e.entry.mtime, true), theme::font::caption, pal.text_dim, gfx::left, false);
+  if (with_size) label({c.x[col_size], 0, 84, h}, bytes_text(e.entry.size), theme::font::body, pal.text, gfx::right, false);
 }
 
 // Check state of a group header: 0 none marked, 1 all but the keeper, 2 mixed.
@@ -141,14 +141,14 @@ void paint_group(const scan::Group& group, uint32_t g, int state, bool folded, f
   const std::string title = group.same_size
                                 ? fmt("grp.title", count(group.members.size()), bytes_text(group.size))
                                 : fmt("grp.title_name", count(group.members.size()));
-  const float tw = gfx::text_width(title, 12, true);
-  label({92, 0, tw + 4, h}, title, 12, pal.text_strong, gfx::left, true);
-  label_el({tw + 106, 0, w - tw - 292, h}, safe(keeper.entry.name), 12, pal.text_dim, gfx::in_middle, gfx::left, false);
+  const float tw = gfx::text_width(title, theme::font::body, true);
+  label({92, 0, tw + 4, h}, title, theme::font::body, pal.text_strong, gfx::left, true);
+  label_el({tw + 106, 0, w - tw - 292, h}, safe(keeper.entry.name), theme::font::body, pal.text_dim, gfx::in_middle, gfx::left, false);
   const uint64_t wasted = group.total > group.size ? group.total - group.size : 0;
   gfx::fill_round_rect({w - 170, m + 8, 154, 4}, 2, track());
   const float fill = static_cast<float>(static_cast<double>(wasted) / std::max<uint64_t>(1, s.max_wasted) * 154);
   gfx::fill_round_rect({w - 170, m + 8, std::max(4.0f, fill), 4}, 2, mark_color());
-  label({w - 170, 2, 154, m + 4}, fmt("grp.saves", bytes_text(wasted)), 10.5f, mark_color(), gfx::right, true);
+  label({w - 170, 2, 154, m + 4}, fmt("grp.saves", bytes_text(wasted)), theme::font::caption, mark_color(), gfx::right, true);
 }
 
 void paint_file(const scan::Found& e, bool keeper, bool marked, float h) {
@@ -159,16 +159,16 @@ void paint_file(const scan::Found& e, bool keeper, bool marked, float h) {
   if (keeper) icon(Icon::star, 58, m - 8, 16, keep_color());
   else gfx::stroke_circle(66, m, 5, theme::with_alpha(pal.text_dim, 0.5f), 1);
   const std::string name = safe(e.entry.name);
-  const float tw = gfx::text_width(name, 12, keeper);
+  const float tw = gfx::text_width(name, theme::font::body, keeper);
   const uint32_t colour = marked ? theme::mix(pal.text, mark_color(), 0.35f) : pal.text_strong;
   const float name_end = c.x[col_folder];
-  label_el({82, 0, name_end - 100, h}, name, 12, colour, gfx::in_middle, gfx::left, keeper);
+  label_el({82, 0, name_end - 100, h}, name, theme::font::body, colour, gfx::in_middle, gfx::left, keeper);
   if (keeper) {
     const std::string chip_text = T("row.keeps");
-    const float cw = gfx::text_width(chip_text, 10.5f, true) + 14;
+    const float cw = gfx::text_width(chip_text, theme::font::caption, true) + 14;
     const float x = std::min(name_end - cw - 4, 82 + tw + 8);
     gfx::fill_round_rect({x, m - 9, cw, 18}, 9, theme::with_alpha(keep_color(), 0.2f));
-    label({x, m - 9, cw, 18}, chip_text, 10.5f, keep_color(), gfx::center, true);
+    label({x, m - 9, cw, 18}, chip_text, theme::font::caption, keep_color(), gfx::center, true);
   }
   paint_columns(e, c, h, true);
 }
@@ -190,7 +190,7 @@ void paint_plain(const scan::Found& e, bool with_check, bool marked, float h) {
     const int cat = clamp_category(criteria::category_of(e.entry.name));
     icon(kCatIcon[cat], x, m - 9, 18, cat_color(cat));
   }
-  label_el({68, 0, c.x[col_folder] - 86, h}, name, 12, pal.text_strong, gfx::in_middle, gfx::left, true);
+  label_el({68, 0, c.x[col_folder] - 86, h}, name, theme::font::body, pal.text_strong, gfx::in_middle, gfx::left, true);
   paint_columns(e, c, h, !e.entry.is_dir);
 }
 

@@ -30,9 +30,9 @@ void draw_intro(const gfx::Rect& r) {
   ui::paint_logo(96);
   gfx::pop_translate();
   y += 116;
-  label({r.x, y, r.w, 34}, T("intro.title"), 24, pal.text_strong, gfx::center, true);
+  label({r.x, y, r.w, 34}, T("intro.title"), theme::font::display, pal.text_strong, gfx::center, true);
   y += 40;
-  wrapped({r.x + 0.15f * r.w, y, 0.7f * r.w, 60}, T("intro.text"), 14, pal.text_dim, gfx::center);
+  wrapped({r.x + 0.15f * r.w, y, 0.7f * r.w, 60}, T("intro.text"), theme::font::dialog, pal.text_dim, gfx::center);
   const float top = y + 70;
   float c = (r.w - 80) / 3, step = 0, half = 0;
   if (c < 220) {
@@ -45,9 +45,9 @@ void draw_intro(const gfx::Rect& r) {
   static const char* const kSteps[3][2] = {{"intro.s1", "intro.s1t"}, {"intro.s2", "intro.s2t"}, {"intro.s3", "intro.s3t"}};
   for (int i = 0; i < 3; ++i) {
     const float x = x0 + i * step;
-    label({x, top, c, 30}, std::to_string(i + 1), 22, accent, gfx::center, true);
-    label({x, top + 34, c, 22}, T(kSteps[i][0]), 14, pal.text_strong, gfx::center, true);
-    wrapped({x + 12, top + 60, c - 24, 60}, T(kSteps[i][1]), 10.5f, pal.text_dim, gfx::center);
+    label({x, top, c, 30}, std::to_string(i + 1), theme::font::step, accent, gfx::center, true);
+    label({x, top + 34, c, 22}, T(kSteps[i][0]), theme::font::dialog, pal.text_strong, gfx::center, true);
+    wrapped({x + 12, top + 60, c - 24, 60}, T(kSteps[i][1]), theme::font::caption, pal.text_dim, gfx::center);
     if (i < 2) {
       const float xd = x0 + (i + 1) * step;
       gfx::line(xd - 10, top + 4, xd - 10, top + 110, pal.border, 1);
@@ -61,13 +61,13 @@ void draw_scanning(const gfx::Rect& r) {
   const uint32_t accent = pal.accent;
   panel(r, 10);
   const float cx = r.x + r.w / 2;
-  label({r.x, r.y + 24, r.w, 30}, T(g.filter_test ? "scan.title_test" : "scan.title"), 20, pal.text_strong, gfx::center, true);
+  label({r.x, r.y + 24, r.w, 30}, T(g.filter_test ? "scan.title_test" : "scan.title"), theme::font::heading, pal.text_strong, gfx::center, true);
   static const char* const kSteps[4] = {"scan.p_walk", "scan.p_sizes", "scan.p_partial", "scan.p_full"};
   const int n = g.filter_test || S->dup_compare != 0 ? 1 : 4;
   const int phase = g.prog.phase;
   const int k = phase == scan::walk ? 0 : phase == scan::sizes ? 1 : phase == scan::partial ? 2 : 3;
   float w = 150;
-  for (int i = 0; i < n; ++i) w = std::max(w, gfx::text_width(T(kSteps[i]), 12, true) + 80);
+  for (int i = 0; i < n; ++i) w = std::max(w, gfx::text_width(T(kSteps[i]), theme::font::body, true) + 80);
   const float col = std::min((r.w - 40) / n, w);
   const float x0 = cx - n * col / 2;
   const float y = r.y + 0.58f * r.h + 36;
@@ -80,22 +80,22 @@ void draw_scanning(const gfx::Rect& r) {
       icon(Icon::check, x + 5, y + 3, 18, keep_color());
     } else if (i == k) {
       gfx::stroke_round_rect(box, 2, accent, 1);
-      label({x + 2, y, 24, 24}, digit, 12, accent, gfx::center, true);
+      label({x + 2, y, 24, 24}, digit, theme::font::body, accent, gfx::center, true);
     } else {
       gfx::stroke_round_rect(box, 2, pal.border, 1);
-      label({x + 2, y, 24, 24}, digit, 12, pal.text_dim, gfx::center, true);
+      label({x + 2, y, 24, 24}, digit, theme::font::body, pal.text_dim, gfx::center, true);
     }
     const bool current = i == k;
-    label_el({x + 32, y, col - 40, 24}, T(kSteps[i]), 12, current ? pal.text_strong : pal.text_dim, gfx::at_end, gfx::left, current);
+    label_el({x + 32, y, col - 40, 24}, T(kSteps[i]), theme::font::body, current ? pal.text_strong : pal.text_dim, gfx::at_end, gfx::left, current);
     if (i + 1 < n) {
-      const float t = x + 32 + gfx::text_width(T(kSteps[i]), 12, current) + 12;
+      const float t = x + 32 + gfx::text_width(T(kSteps[i]), theme::font::body, current) + 12;
       const float e = x + col - 6;
       if (e - t >= 10) gfx::line(std::max(x + col - 26, t), y + 12, e, y + 12, pal.border, 1.5f);
     }
   }
   static const char* const kCaptions[4] = {"scan.dirs", "scan.files", "scan.hits", "scan.groups"};
   for (int j = 0; j < 4; ++j)
-    label({cx - 300 + 150.0f * j, y + 80, 150, 18}, T(kCaptions[j]), 10.5f, pal.text_dim, gfx::center, false);
+    label({cx - 300 + 150.0f * j, y + 80, 150, 18}, T(kCaptions[j]), theme::font::caption, pal.text_dim, gfx::center, false);
 }
 
 void draw_outcome_note(const gfx::Rect& r) {
@@ -104,7 +104,7 @@ void draw_outcome_note(const gfx::Rect& r) {
   gfx::fill_rect({r.x, r.y, 4, r.h}, pal.warning);
   // The first figure's cell, as the statistics lay it out.
   const float cell = (r.w - std::min(0.38f * r.w, 360.0f)) / 3;
-  label_el({r.x + 18, r.y + 70, cell - 26, 18}, T(key), 10.5f, pal.warning, gfx::at_end, gfx::left, true);
+  label_el({r.x + 18, r.y + 70, cell - 26, 18}, T(key), theme::font::caption, pal.warning, gfx::at_end, gfx::left, true);
 }
 
 std::string unread_roots_line(const scan::Result& res) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/fsops.h"
+#include "i18n/theme.h"
 #include "search/pattern.h"
 #include "store/settings_record.h"
 #include "ui/core/hit.h"
@@ -36,10 +37,10 @@ void measure_widths() {
     if (row.kind == row_header) continue;
     if (measured++ == kMeasuredRows) break;
     const scan::Found* e = entry_of(row);
-    names.push_back(gfx::text_width(safe(e->entry.name), 12, true) + (row.kind == row_file ? 70 : 10));
+    names.push_back(gfx::text_width(safe(e->entry.name), theme::font::body, true) + (row.kind == row_file ? 70 : 10));
     std::string parent = fsops::parent(e->path);
     if (parent != last_parent) {
-      dirs.push_back(gfx::text_width(rel_dir(parent), 12, false));
+      dirs.push_back(gfx::text_width(rel_dir(parent), theme::font::body, false));
       last_parent = std::move(parent);
     }
   }

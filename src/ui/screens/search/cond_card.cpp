@@ -65,7 +65,7 @@ void value_row(const Cond& c, size_t i, float x, float y, float w, bool bad) {
   if (text_field_kind(c.field)) {
     float tw = vw;
     if (S->advanced) tw -= c.op == criteria::Op::matches ? 86 : 44;
-    text_field({vx, y2, tw, 28}, ids::cond(i, ".text"), &m.text, T(placeholder(c)), edited, bad, 12, false);
+    text_field({vx, y2, tw, 28}, ids::cond(i, ".text"), &m.text, T(placeholder(c)), edited, bad, theme::font::body, false);
     if (S->advanced) {
       float cx = vx + tw + 4;
       if (c.op == criteria::Op::matches) {
@@ -80,7 +80,7 @@ void value_row(const Cond& c, size_t i, float x, float y, float w, bool bad) {
     if (c.op == criteria::Op::between) {
       const float nw = (vw - 94) / 2;
       number_field({vx, y2, nw, 28}, ids::cond(i, ".a"), &m.a, 0, 1e9, 1, 0, edited);
-      label({vx + nw, y2, 22, 28}, kDash, 14, pal.text_dim, gfx::center, false);
+      label({vx + nw, y2, 22, 28}, kDash, theme::font::dialog, pal.text_dim, gfx::center, false);
       number_field({vx + nw + 22, y2, nw, 28}, ids::cond(i, ".b"), &m.b, 0, 1e9, 1, 0, edited);
     } else {
       number_field({vx, y2, vw - 72, 28}, ids::cond(i, ".a"), &m.a, 0, 1e9, 1, 0, edited);
@@ -88,15 +88,15 @@ void value_row(const Cond& c, size_t i, float x, float y, float w, bool bad) {
     std::vector<std::string> units;
     for (const char* k : kUnits) units.push_back(T(k));
     dropdown({vx + vw - 64, y2, 64, 28}, ids::cond(i, ".unit"), units, c.unit,
-             [i](int j) { edit(i, [j](Cond& d) { d.unit = j; }); }, 12);
+             [i](int j) { edit(i, [j](Cond& d) { d.unit = j; }); }, theme::font::body);
   } else if (date_field_kind(c.field)) {
     if (c.op == criteria::Op::lastdays || c.op == criteria::Op::olderdays) {
       number_field({vx, y2, 130, 28}, ids::cond(i, ".a"), &m.a, 0, 100000, 1, 0, edited);
-      label({vx + 140, y2, vw - 140, 28}, T("crit.days"), 12, pal.text_dim, gfx::left, false);
+      label({vx + 140, y2, vw - 140, 28}, T("crit.days"), theme::font::body, pal.text_dim, gfx::left, false);
     } else if (c.op == criteria::Op::betweendates) {
       const float dw = (vw - 22) / 2;
       date_field({vx, y2, dw, 28}, ids::cond(i, ".t0"), &m.date_a, edited);
-      label({vx + dw, y2, 22, 28}, kDash, 14, pal.text_dim, gfx::center, false);
+      label({vx + dw, y2, 22, 28}, kDash, theme::font::dialog, pal.text_dim, gfx::center, false);
       date_field({vx + dw + 22, y2, dw, 28}, ids::cond(i, ".t1"), &m.date_b, edited);
     } else {
       date_field({vx, y2, 150, 28}, ids::cond(i, ".t0"), &m.date_a, edited);
@@ -166,7 +166,7 @@ float cond_card(float x, float y, float w, size_t i, int bad_index, const std::s
   add_hit({x + 5, y + 9, 24, 24}, ids::cond(i, ".on"), [i] { edit(i, [](Cond& d) { d.enabled = !d.enabled; }); },
           ui::Cursor::hand);
   dropdown({x + 34, y + 7, 106, 28}, ids::cond(i, ".field"), field_names(), c.field,
-           [i](int f) { edit(i, [f](Cond& d) { reset_for_field(d, f); }); }, 12);
+           [i](int f) { edit(i, [f](Cond& d) { reset_for_field(d, f); }); }, theme::font::body);
   const std::vector<criteria::Op> ops = criteria::ops_for(c.field);
   std::vector<std::string> op_names;
   int op_at = 0;
@@ -178,7 +178,7 @@ float cond_card(float x, float y, float w, size_t i, int bad_index, const std::s
            [i, ops](int j) {
              if (j >= 0 && static_cast<size_t>(j) < ops.size()) edit(i, [&](Cond& d) { d.op = ops[j]; });
            },
-           12);
+           theme::font::body);
   chip({x + w - 90, y + 9, 52, 24}, ids::cond(i, ".not"), T("crit.not"), c.negate != 0,
        [i] { edit(i, [](Cond& d) { d.negate = !d.negate; }); }, -1, false);
   icon_button({x + w - 30, y + 8, 26, 26}, ids::cond(i, ".del"), Icon::cross,
@@ -192,7 +192,7 @@ float cond_card(float x, float y, float w, size_t i, int bad_index, const std::s
               true, 0);
   if (!kind) value_row(c, i, x, y, w, bad);
   if (bad)
-    label_el({x + 34, y + h - 24, w - 44, 16}, std::string(T("crit.bad")) + " " + T(err.c_str()), 10.5f, pal.error,
+    label_el({x + 34, y + h - 24, w - 44, 16}, std::string(T("crit.bad")) + " " + T(err.c_str()), theme::font::caption, pal.error,
              gfx::at_end, gfx::left, false);
   return h;
 }
@@ -202,23 +202,23 @@ float after_cards(float x, float y, float w) {
   const Block b = block();
   if (has_opposites(b.conds)) {
     const std::string note = T(b.any ? "search.contra_any" : "search.contra_all");
-    const float h = gfx::wrapped_height(note, 10.5f, w - 38);
+    const float h = gfx::wrapped_height(note, theme::font::caption, w - 38);
     gfx::fill_round_rect({x, y, w, h + 12}, 6, theme::with_alpha(pal.error, 0.16f));
     icon(Icon::warning, x + 8, y + 6 + (h - 16) / 2, 16, pal.error);
-    wrapped({x + 30, y + 6, w - 38, 80}, note, 10.5f, pal.text_strong, gfx::left);
+    wrapped({x + 30, y + 6, w - 38, 80}, note, theme::font::caption, pal.text_strong, gfx::left);
     y += h + 20;
   }
   const std::string add = T("search.add_cond");
-  const gfx::Rect r{x, y, button_width(add, true, 12), 30};
+  const gfx::Rect r{x, y, button_width(add, true, theme::font::body), 30};
   button(r, ids::kCondAdd, add,
          [r] {
            std::vector<int> icons;
            for (Icon i : kFieldIcons) icons.push_back(static_cast<int>(i));
            open_popup(r, field_names(), -1, add_condition, 220, icons);
          },
-         Style::normal, b.conds.size() < kMaxEntries, static_cast<int>(Icon::plus), 12);
+         Style::normal, b.conds.size() < kMaxEntries, static_cast<int>(Icon::plus), theme::font::body);
   y += 36;
-  if (b.conds.empty()) y += wrapped({x, y, w, 60}, T("search.cond_hint"), 10.5f, pal.text_dim, gfx::left) + 6;
+  if (b.conds.empty()) y += wrapped({x, y, w, 60}, T("search.cond_hint"), theme::font::caption, pal.text_dim, gfx::left) + 6;
   return y;
 }
 

@@ -1,3 +1,4 @@
+#include "i18n/theme.h"
 #include "ui/screens/search/foot.h"
 
 #include <string>
@@ -25,14 +26,14 @@ void pause_and_cancel(float x0, float y, float w, float h, void (*cancel)()) {
   const float pw = 0.42f * w;
   const bool paused = scan::paused();
   button({x0, y, pw, h}, ids::kPause, T(paused ? "btn.resume" : "btn.pause"), [paused] { scan::set_paused(!paused); },
-         Style::strong, true, icon_of(paused ? Icon::play : Icon::pause), 15);
+         Style::strong, true, icon_of(paused ? Icon::play : Icon::pause), theme::font::sign);
   button({x0 + pw + 8, y, w - pw - 8, h}, ids::kGo, T("btn.cancel_search"), cancel, Style::danger, true,
-         icon_of(Icon::stop), 15);
+         icon_of(Icon::stop), theme::font::sign);
 }
 
 void as_job(const gfx::Rect& r, Mode m, bool ok) {
   button(r, ids::kAsJob, T("btn.as_job"), [m] { screens().send_to_jobs(m); }, Style::flat, ok,
-         icon_of(Icon::history), 12);
+         icon_of(Icon::history), theme::font::body);
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ void foot(float x0, float by, float w) {
       if (busy)
         pause_and_cancel(x0, r1, w, 44, screen.cancel);
       else
-        button({x0, r1, w, 44}, ids::kGo, T("btn.find"), screen.start, Style::primary, ok, icon_of(Icon::search), 16);
+        button({x0, r1, w, 44}, ids::kGo, T("btn.find"), screen.start, Style::primary, ok, icon_of(Icon::search), theme::font::title);
       as_job({x0, r2, w, 30}, m, ok);
       break;
     case Mode::rename:
@@ -62,7 +63,7 @@ void foot(float x0, float by, float w) {
         pause_and_cancel(x0, r1, w, 44, screen.cancel);
       else
         button({x0, r1, w, 44}, ids::kGo, T("btn.load_files"), screen.start, Style::strong, ok,
-               icon_of(Icon::search), 15);
+               icon_of(Icon::search), theme::font::sign);
       as_job({x0, r2, w, 30}, m, ok);
       break;
     default: {
@@ -70,10 +71,10 @@ void foot(float x0, float by, float w) {
         pause_and_cancel(x0, r1, w, 46, screen.cancel);
       else
         button({x0, r1, w, 46}, ids::kGo, T("btn.search"), screen.start, Style::primary, ok, icon_of(Icon::search),
-               16);
+               theme::font::title);
       const float tw = (w - 8) / 2;
       button({x0, r2, tw, 30}, ids::kTest, T("btn.test_filter_s"), screen.test, Style::flat, ok && !busy,
-             icon_of(Icon::eye), 12);
+             icon_of(Icon::eye), theme::font::body);
       as_job({x0 + tw + 8, r2, tw, 30}, m, ok);
       break;
     }

@@ -49,10 +49,10 @@ float job_banner(float x0, float y, float w) {
   const gfx::Rect box{x0 - 6, y - 4, w + 12, 74};
   gfx::fill_round_rect(box, 9, theme::with_alpha(accent(), theme::dark() ? 0.18f : 0.10f));
   gfx::stroke_round_rect(box, 9, accent(), 1);
-  label_el({x0 + 4, y, w - 8, 24}, fmt("jobs.editing", safe(job->cfg.name)), 12, theme::palette().text_strong, gfx::at_end,
+  label_el({x0 + 4, y, w - 8, 24}, fmt("jobs.editing", safe(job->cfg.name)), theme::font::body, theme::palette().text_strong, gfx::at_end,
            gfx::left, true);
   const std::string apply_label = T("jobs.apply");
-  const float bw = button_width(apply_label, true, 12);
+  const float bw = button_width(apply_label, true, theme::font::body);
   button({x0 + 4, y + 30, bw, 30}, ids::kJobApply, apply_label,
          [] {
            if (const jobs::Entry* j = jobs::find(g_edit_job)) {
@@ -64,7 +64,7 @@ float job_banner(float x0, float y, float w) {
            changed();
            ctx.dirty = true;
          },
-         Style::primary, true, static_cast<int>(Icon::check), 12);
+         Style::primary, true, static_cast<int>(Icon::check), theme::font::body);
   icon_button({x0 + w - 30, y + 30, 30, 30}, ids::kJobNoEdit, Icon::cross,
               [] {
                 g_edit_job = 0;
@@ -77,7 +77,7 @@ float job_banner(float x0, float y, float w) {
 // The picker line of the saved searches; returns the top below it.
 float saved_picker(float x0, float y, float w) {
   const theme::Palette& pal = theme::palette();
-  const float sbw = button_width(T("saved.save_btn"), true, 12);
+  const float sbw = button_width(T("saved.save_btn"), true, theme::font::body);
   const std::vector<size_t> candidates = saved_of_mode();
   std::vector<std::string> names;
   for (size_t at : candidates) names.push_back(safe(S->saved[at].name));
@@ -88,10 +88,10 @@ float saved_picker(float x0, float y, float w) {
   gfx::stroke_round_rect(pr, 7, hot ? accent() : pal.border, 1);
   icon(Icon::history, pr.x + 10, pr.y + 7, 16, accent());
   if (sel < 0) {
-    label_el({pr.x + 34, pr.y, pr.w - 60, 30}, T("saved.pick"), 12, pal.text_dim, gfx::at_end, gfx::left, false);
+    label_el({pr.x + 34, pr.y, pr.w - 60, 30}, T("saved.pick"), theme::font::body, pal.text_dim, gfx::at_end, gfx::left, false);
   } else {
     const std::string& name = S->saved[candidates[static_cast<size_t>(sel)]].name;
-    label_el({pr.x + 34, pr.y, pr.w - 60, 30}, safe(name) + (setup_differs() ? "  \u25cf" : ""), 12, pal.text_strong,
+    label_el({pr.x + 34, pr.y, pr.w - 60, 30}, safe(name) + (setup_differs() ? "  \u25cf" : ""), theme::font::body, pal.text_strong,
              gfx::at_end, gfx::left, true);
   }
   gfx::fill_triangle(pr.x + pr.w - 20, y + 13, pr.x + pr.w - 10, y + 13, pr.x + pr.w - 15, y + 19, pal.text_dim);
@@ -114,7 +114,7 @@ float saved_picker(float x0, float y, float w) {
           },
           ui::Cursor::hand);
   button({x0 + w - sbw, y, sbw, 30}, ids::kSavedOpen, T("saved.save_btn"), [] { open_saved(); }, Style::normal,
-         true, static_cast<int>(Icon::check), 12);
+         true, static_cast<int>(Icon::check), theme::font::body);
   return y + 44;
 }
 
@@ -144,7 +144,7 @@ float where(float x0, float y, float w) {
     const std::string del = ids::root_del(i);
     gfx::fill_round_rect({x0, y, w, 32}, 7, hovered(del) ? theme::with_alpha(mark_color(), 0.12f) : pal.field);
     icon(list[i] == home ? Icon::home : Icon::folder, x0 + 10, y + 8, 16, accent());
-    label_el({x0 + 34, y, w - 70, 32}, disp_path(list[i]), 12, pal.text_strong, gfx::at_start, gfx::left, false);
+    label_el({x0 + 34, y, w - 70, 32}, disp_path(list[i]), theme::font::body, pal.text_strong, gfx::at_start, gfx::left, false);
     icon_button({x0 + w - 30, y + 4, 24, 24}, del, Icon::cross,
                 [i] {
                   std::vector<std::string>& now = roots();
@@ -155,16 +155,16 @@ float where(float x0, float y, float w) {
     y += 36;
   }
   if (list.empty()) {
-    label({x0, y, w, 24}, T("search.no_root"), 12, pal.warning, gfx::left, false);
+    label({x0, y, w, 24}, T("search.no_root"), theme::font::body, pal.warning, gfx::left, false);
     y += 26;
   }
   const std::string add = T("search.add_folder");
-  button({x0, y, button_width(add, true, 12), 30}, ids::kRootAdd, add,
+  button({x0, y, button_width(add, true, theme::font::body), 30}, ids::kRootAdd, add,
          [] {
            const std::vector<std::string>& now = roots();
            pick_folder(now.empty() ? paths::home_dir() : now.back(), add_root);
          },
-         Style::normal, list.size() < kMaxEntries, static_cast<int>(Icon::plus), 12);
+         Style::normal, list.size() < kMaxEntries, static_cast<int>(Icon::plus), theme::font::body);
   float y2 = y + 38;
 
   Settings& s = *S;
@@ -177,14 +177,14 @@ float where(float x0, float y, float w) {
            [] { flip(S->find_recursive); });
     y2 += 30;
   } else {
-    label_el({x0, y2, w, 20}, T("search.subfolders_always"), 10.5f, pal.text_dim, gfx::at_end, gfx::left, false);
+    label_el({x0, y2, w, 20}, T("search.subfolders_always"), theme::font::caption, pal.text_dim, gfx::at_end, gfx::left, false);
     y2 += 24;
   }
   if (s.advanced) {
     const Block b = block();
     toggle({x0, y2, w, 26}, ids::kHidden, b.hidden, T("search.hidden"), [] { flip(block().hidden); });
-    label({x0, y2 + 32, w, 18}, T("search.skip"), 10.5f, pal.text_dim, gfx::left, false);
-    text_field({x0, y2 + 52, w, 30}, ids::kSkip, &b.skip, T("search.skip_ph"), edited, false, 12, false);
+    label({x0, y2 + 32, w, 18}, T("search.skip"), theme::font::caption, pal.text_dim, gfx::left, false);
+    text_field({x0, y2 + 52, w, 30}, ids::kSkip, &b.skip, T("search.skip_ph"), edited, false, theme::font::body, false);
     y2 += 90;
   }
   return y2;
@@ -207,7 +207,7 @@ float what(float x0, float y2, float w) {
                 block().any = j == 1;
                 edited();
               },
-              12);
+              theme::font::body);
     y += 36;
   }
   // The check is taken by value: a card never changes the list while it paints.
@@ -230,10 +230,10 @@ float how(float x0, float y, float w) {
               S->dup_compare = j;
               edited();
             },
-            12);
+            theme::font::body);
   const float yh = y + 70;
   const int hint = std::clamp(s.dup_compare, 0, 2);
-  const float h = wrapped({x0, yh, w, 60}, T(kHint[hint]), 10.5f, s.dup_compare == 2 ? pal.warning : pal.text_dim, gfx::left);
+  const float h = wrapped({x0, yh, w, 60}, T(kHint[hint]), theme::font::caption, s.dup_compare == 2 ? pal.warning : pal.text_dim, gfx::left);
   toggle({x0, yh + h + 8, w, 26}, ids::kEmpties, s.dup_empty_dirs, T("search.empty_dirs"),
          [] { flip(S->dup_empty_dirs); });
   y = yh + h + 38;
@@ -246,14 +246,14 @@ float how(float x0, float y, float w) {
 
 // The hit limit; returns where the content ends.
 float limit(float x0, float y, float w) {
-  label({x0, y, w, 20}, T("search.limit"), 12, theme::palette().text_dim, gfx::left, false);
+  label({x0, y, w, 20}, T("search.limit"), theme::font::body, theme::palette().text_dim, gfx::left, false);
   segmented({x0, y + 24, w, 28}, ids::kHits, {T("search.limit_all"), count(10), count(100), count(1000), count(10000)},
             block().hits,
             [](int j) {
               block().hits = j;
               edited();
             },
-            12);
+            theme::font::body);
   return y + 58;
 }
 

@@ -69,13 +69,13 @@ void saved_row(const gfx::Rect& list, size_t k, size_t at) {
   icon(rename ? Icon::rename : Icon::search, list.x + 16, y + 18, 18, accent());
   const float right = list.x + list.w - 12;
   const std::string load = T("saved.load"), over = T("saved.overwrite");
-  const float wl = button_width(load, false, 12), wo = button_width(over, false, 12);
+  const float wl = button_width(load, false, theme::font::body), wo = button_width(over, false, theme::font::body);
   const float tw = right - wl - wo - 50 - (list.x + 46);
-  label_el({list.x + 46, y + 6, tw, 22}, safe(s.name), 14, pal.text_strong, gfx::at_end, gfx::left, true);
+  label_el({list.x + 46, y + 6, tw, 22}, safe(s.name), theme::font::dialog, pal.text_strong, gfx::at_end, gfx::left, true);
   label_el({list.x + 46, y + 28, tw, 18},
            date_text(s.created, true) + "  \u00b7  " +
                setup_summary(s.roots.size(), s.conds.size(), s.rules.size(), rename),
-           10.5f, pal.text_dim, gfx::at_end, gfx::left, false);
+           theme::font::caption, pal.text_dim, gfx::at_end, gfx::left, false);
   button({right - 30 - wo - 8 - wl, y + 11, wl, 30}, ids::saved_row(at, 'l'), load,
          [at] {
            if (at >= S->saved.size()) return;
@@ -83,12 +83,12 @@ void saved_row(const gfx::Rect& list, size_t k, size_t at) {
            close_overlay();
            apply(copy);
          },
-         Style::strong, true, -1, 12);
+         Style::strong, true, -1, theme::font::body);
   button({right - 30 - wo, y + 11, wo, 30}, ids::saved_row(at, 'o'), over,
          [at] {
            if (at < S->saved.size()) save_as(std::string(S->saved[at].name));
          },
-         Style::normal, true, -1, 12);
+         Style::normal, true, -1, theme::font::body);
   icon_button({right - 26, y + 13, 26, 26}, ids::saved_row(at, 'd'), Icon::trash, [at] { delete_saved(at); }, true, 0);
 }
 
@@ -226,27 +226,27 @@ void draw_saved() {
   const gfx::Rect d = dialog_rect(720, 560);
   dialog_frame(d, T("saved.title"), true);
   const float x0 = d.x + 22, y0 = d.y + 58, w = d.w - 44;
-  label({x0, y0, w, 20}, T("saved.name"), 12, pal.text_dim, gfx::left, false);
+  label({x0, y0, w, 20}, T("saved.name"), theme::font::body, pal.text_dim, gfx::left, false);
   const float j = y0 + 22;
   const std::string save = T("saved.save");
-  const float bw = button_width(save, true, 14);
-  text_field({x0, j, w - bw - 10, 36}, ids::kSavedName, &g_save_name, T("saved.name_ph"), nullptr, false, 14, false);
+  const float bw = button_width(save, true, theme::font::dialog);
+  text_field({x0, j, w - bw - 10, 36}, ids::kSavedName, &g_save_name, T("saved.name_ph"), nullptr, false, theme::font::dialog, false);
   if (std::exchange(g_focus_name, false)) focus_field(ids::kSavedName);
   button({x0 + w - bw, j, bw, 36}, ids::kSavedSave, save, [] { save_as(std::string(g_save_name)); }, Style::primary,
-         !g_save_name.empty(), static_cast<int>(Icon::check), 14);
+         !g_save_name.empty(), static_cast<int>(Icon::check), theme::font::dialog);
   const char* hint = panel_mode() == Mode::rename ? "saved.hint_rename"
                      : panel_mode() == Mode::find ? "saved.hint_find"
                                                   : "saved.hint_dupes";
   if (!g_saved_note.empty())
-    wrapped({x0, j + 42, w, 36}, g_saved_note, 10.5f, keep_color(), gfx::left);
+    wrapped({x0, j + 42, w, 36}, g_saved_note, theme::font::caption, keep_color(), gfx::left);
   else
-    wrapped({x0, j + 42, w, 36}, T(hint), 10.5f, pal.text_dim, gfx::left);
+    wrapped({x0, j + 42, w, 36}, T(hint), theme::font::caption, pal.text_dim, gfx::left);
 
   const gfx::Rect list{x0, j + 76, w, d.y + d.h - 70 - (j + 76)};
   gfx::fill_round_rect(list, 8, pal.field);
   const std::vector<size_t> entries = saved_of_mode();
   if (entries.empty())
-    wrapped({list.x + 30, list.y + 30, list.w - 60, 80}, T("saved.none"), 14, pal.text_dim, gfx::center);
+    wrapped({list.x + 30, list.y + 30, list.w - 60, 80}, T("saved.none"), theme::font::dialog, pal.text_dim, gfx::center);
   g_saved_scroll = std::clamp(g_saved_scroll, 0.f, std::max(0.f, entries.size() * kRowH + 8 - list.h));
   gfx::push_clip(list);
   push_hit_clip(list);
@@ -255,9 +255,9 @@ void draw_saved() {
   gfx::pop_clip();
 
   const std::string close = T("btn.close");
-  const float bc = button_width(close, false, 14);
+  const float bc = button_width(close, false, theme::font::dialog);
   button({d.x + d.w - 22 - bc, d.y + d.h - 54, bc, 36}, ids::kSavedClose, close, [] { close_overlay(); },
-         Style::normal, true, -1, 14);
+         Style::normal, true, -1, theme::font::dialog);
 }
 
 bool saved_wheel(float dy) {
