@@ -7,7 +7,6 @@ namespace ui::core {
 namespace renameui {
 bool frame(double) { return false; }
 void live(ui::LiveView&) {}
-void load_files() {}
 void draw_base(const gfx::Rect&) {}
 bool mouse_down(float, float, int, int) { return false; }
 bool mouse_move(float, float) { return false; }
@@ -20,7 +19,6 @@ bool over_divider(float, float) { return false; }
 namespace findui {
 bool frame(double) { return false; }
 void live(ui::LiveView&) {}
-void start() {}
 void draw_base(const gfx::Rect&) {}
 std::string status_text() { return ""; }
 bool mouse_down(float, float, int, int) { return false; }
@@ -60,25 +58,5 @@ bool wheel(float) { return false; }
 bool is_snap() { return false; }
 int missing_count() { return 0; }
 }  // namespace notice
-
-}  // namespace ui::core
-
-// ---- what the search panel calls on the screens ----
-namespace ui::core {
-
-namespace findui {
-bool busy() { return false; }
-void cancel() {}
-}  // namespace findui
-
-namespace renameui {
-bool busy() { return false; }
-void cancel() {}
-void rules_changed() {}
-}  // namespace renameui
-
-namespace jobsui {
-void send_from_tab(int) {}
-}  // namespace jobsui
 
 }  // namespace ui::core
