@@ -38,7 +38,7 @@ void set_hit_dump(const std::string& path) {
 void dump_hits() {
   if (g_path.empty()) return;
   char head[96];
-  std::snprintf(head, sizeof head, "zoom %g %g %g\n", g_k, g_W, g_H);
+  std::snprintf(head, sizeof head, "zoom %g %g %g\n", ctx.k, ctx.W, ctx.H);
   std::string text = head;
   append_layer(text, Layer::base, "base");
   append_layer(text, Layer::overlay, "overlay");

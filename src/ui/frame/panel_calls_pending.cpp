@@ -1,7 +1,6 @@
 // Stand-ins for what the search panel calls on the screens still being
 // built. Apart from the screens' stand-ins, so a test can record these calls
 // with its own while the frame links whole.
-#include "ui/frame/screens.h"
 
 namespace ui::core {
 

@@ -34,18 +34,18 @@ struct Probe {
     gfx::init(nullptr);
     canvas = std::make_unique<gfx_test::Canvas>(static_cast<int>(w * scale),
                                                 static_cast<int>(h * scale), scale);
-    ui::core::g_W = w;
-    ui::core::g_H = h;
-    ui::core::g_k = scale;
+    ui::core::ctx.W = w;
+    ui::core::ctx.H = h;
+    ui::core::ctx.k = scale;
   }
 
   // Clears the layer's regions and fields, then paints it.
   void paint(ui::core::Layer layer, const std::function<void()>& draw) {
-    ui::core::g_layer = layer;
+    ui::core::ctx.layer = layer;
     ui::core::clear_hits(layer);
     gfx::clear(layer == ui::core::Layer::base ? theme::colors()[0] : 0);
     draw();
-    ui::core::g_layer = ui::core::Layer::base;
+    ui::core::ctx.layer = ui::core::Layer::base;
   }
   void base(const std::function<void()>& draw) { paint(ui::core::Layer::base, draw); }
   void over(const std::function<void()>& draw) { paint(ui::core::Layer::overlay, draw); }
@@ -89,14 +89,14 @@ struct ToolkitTest : ::testing::Test {
     ui::core::reset();
     // A press beside every region goes on to the mode's screen.
     ui::core::S = &settings;
-    ui::core::g_ov = ui::core::Overlay::none;
-    ui::core::g_layer = ui::core::Layer::base;
-    ui::core::g_mx = ui::core::g_my = -1;
-    ui::core::g_dirty = false;
+    ui::core::ctx.ov = ui::core::Overlay::none;
+    ui::core::ctx.layer = ui::core::Layer::base;
+    ui::core::ctx.mx = ui::core::ctx.my = -1;
+    ui::core::ctx.dirty = false;
   }
   void TearDown() override {
     ui::core::reset();
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
     ui::core::S = nullptr;
     theme::set_dark(true);
   }

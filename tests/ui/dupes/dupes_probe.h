@@ -67,7 +67,7 @@ struct DupesTest : probe::ToolkitTest {
     testing_support::isolate_home(shared_home().path());
     logger::reset();
     ui::core::S = &s;
-    ui::core::g_save_at = 0;
+    ui::core::ctx.save_at = 0;
     dupesui::reset();
     s.dup_root = {tree.path()};
   }
@@ -133,7 +133,7 @@ struct DupesTest : probe::ToolkitTest {
   }
   void pick(const std::string& id, int n) {
     click(id);
-    ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::popup) << id;
+    ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup) << id;
     click("popup#" + std::to_string(n));
   }
 
@@ -169,7 +169,7 @@ struct DupesTest : probe::ToolkitTest {
 
   // Confirms the open confirmation and waits for the action's report.
   void confirm_and_wait() {
-    ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::confirm);
+    ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::confirm);
     click("cf.yes");
     for (int i = 0; i < 2000 && ops::running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ui::core::action_frame();

@@ -92,7 +92,7 @@ TEST_F(LiveCard, ARunningActionShowsItsCountPathAndPauseButtonSideBySideInTheCar
   gfx::set_context(canvas->cr);
 
   release = true;
-  for (int i = 0; i < 2000 && (ops::running() || ui::core::g_ov == ui::core::Overlay::none); ++i) {
+  for (int i = 0; i < 2000 && (ops::running() || ui::core::ctx.ov == ui::core::Overlay::none); ++i) {
     ui::on_frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
