@@ -5,7 +5,8 @@
 
 namespace app {
 
-// Reads QORB_SLOW_MS (handed to the scan engine) and the shell's QORB_PERF,
+// Reads QORB_SLOW_MS (handed to the scan engine), QORB_DEBUG_HITS (the file
+// the toolkit dumps the hit regions to) and the shell's QORB_PERF,
 // QORB_DEBUG_KEYS and QORB_NO_BROWSER. Main thread, before any other thread
 // starts.
 void read_switches();

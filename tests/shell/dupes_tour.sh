@@ -17,8 +17,6 @@ bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/tour_lib.sh"
-# Window point (X, Y) with zoom 1.
-click() { xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"; sleep 0.5; }
 
 # Two groups (a pair, three copies; the newest known), a unique file and two
 # empty folders, as the self-test's duplicate tree has them.
@@ -62,12 +60,8 @@ case $case_name in
   result-ar) export QORB_LANG=ar; case_name=result ;;
   result-light) case_name=result ;;
 esac
-env ${preload:+LD_PRELOAD="$preload"} ${slow:+QORB_SLOW_MS=$slow} QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
-pid=$!
-wait_log "Erstes Bild nach " 30 || { cat "$T/stderr" >&2; exit 1; }
-wid=$(xdotool search --sync --limit 1 --name 'Pallmoor')
-xdotool windowsize --sync "$wid" 1280 720
-xdotool windowfocus --sync "$wid"
+start ${slow:+QORB_SLOW_MS=$slow} QORB_DIR="$tree" QORB_AUTOSTART=1 || exit 1
+at_1280
 wait_log "Duplikatsuche gestartet, 1 Suchorte"
 if [[ $case_name == perf ]]; then
   wait_log "Suche fertig: " 120
@@ -112,7 +106,7 @@ if [[ $case_name == scanning ]]; then
   # Paused, the ring, its sparks and the counters stand still.
   # An item in progress is finished first, so a loaded machine may take a
   # moment before everything stands.
-  click 106 611
+  click_id pause
   for ((i = 0; i < 20; i++)); do
     sleep 0.6
     shot paused1
@@ -122,10 +116,10 @@ if [[ $case_name == scanning ]]; then
     [[ $moved == 0 ]] && break
   done
   [[ $moved == 0 ]] || fail "the paused scanning view moved ($moved pixels)"
-  click 106 611
+  click_id pause
   xdotool key --window "$wid" Escape
   wait_log "Suche fertig: "
-  sleep 0.6
+  wait_gone pause
   shot cancelled
   kill -TERM "$pid"; wait "$pid"; rc=$?; pid=
   [[ $rc -eq 0 ]] || fail "exit code $rc"
@@ -133,26 +127,19 @@ if [[ $case_name == scanning ]]; then
   exit "$failures"
 fi
 wait_log "Suche fertig: 2 Gruppen, 2 leere Ordner, 0 nicht lesbar, "
-if [[ -n "${SHOT_NAME:-}" ]]; then
-  sleep 0.8
-  shot "$SHOT_NAME"
-  kill "$pid"; wait "$pid"; pid=
-  exit "$failures"
-fi
-# The marked box of the second row ("big copy.bin"): the result is drawn.
-until_shot result pixel_is result 464 360 CA5B2D || fail "no result drawn"
-# A dialog shades the status line.
-shaded() { pixel_not "$1" 300 716 F7F7F7; }
+wait_id act.go
+shot "${SHOT_NAME:-result}"
+[[ -n "${SHOT_NAME:-}" ]] && { kill "$pid"; wait "$pid"; pid=; exit "$failures"; }
 if [[ $case_name == move ]]; then
   # Move, into the folder QORB_FOLDER answers, keeping the subfolders.
-  before=$(pixel result 690 655)
-  click 871 639
-  until_shot move_mode pixel_not move_mode 690 655 "$before"
-  click 690 655
+  click_id act#1
+  wait_id act.target
+  click_id act.target
   wait_log "QORB_FOLDER"
-  click 1143 609
-  until_shot move_confirm shaded move_confirm
-  click 867 460
+  click_id act.go
+  wait_id cf.yes
+  shot move_confirm
+  click_id cf.yes
   wait_log "Aktion fertig: 3 erledigt, "
   for f in a/note.txt c/big.bin "d/sub/big copy.bin"; do
     [[ -e "$T/target/$f" ]] || fail "$f is not in the target below its subfolders"
@@ -164,14 +151,17 @@ if [[ $case_name == move ]]; then
   exit "$failures"
 fi
 
-# The row menu of "big copy.bin": open its folder, then copy its path.
-click 537 360 3
-until_shot menu pixel_is menu 624 474 FFFFFF
-click 624 474
+# The row menu of "big copy.bin" (rows are live content without regions:
+# its place in the list): open its folder, then copy its path.
+row_menu() { xdotool mousemove --window "$wid" 537 360 click 3; wait_id popup#4; }
+row_menu
+shot menu
+click_id popup#3
 wait_log "Testlauf: nicht geoeffnet: file://$tree/d/sub"
-click 537 360 3
-until_shot menu_again pixel_is menu_again 624 474 FFFFFF
-click 619 504
+wait_gone popup#0
+row_menu
+click_id popup#4
+wait_gone popup#0
 for ((i = 0; i < 50; i++)); do
   clip=$(xclip -o -selection clipboard 2>/dev/null)
   [[ $clip == "$tree/d/sub/big copy.bin" ]] && break
@@ -180,9 +170,10 @@ done
 [[ $clip == "$tree/d/sub/big copy.bin" ]] || fail "clipboard holds '$clip'"
 
 # The three marked copies to the trash.
-click 1143 643
-until_shot confirm shaded confirm
-click 867 460
+click_id act.go
+wait_id cf.yes
+shot confirm
+click_id cf.yes
 wait_log "Aktion gestartet: 3 Eintraege"
 wait_log "Aktion fertig: 3 erledigt, "
 for f in "big copy.bin" big.bin note.txt; do
@@ -190,7 +181,7 @@ for f in "big copy.bin" big.bin note.txt; do
 done
 for f in a/note.txt c/big.bin "d/sub/big copy.bin"; do [[ -e "$tree/$f" ]] && fail "$f is still there"; done
 for f in b/note.txt d/big.bin; do [[ -e "$tree/$f" ]] || fail "the kept $f is gone"; done
-sleep 0.6
+wait_id msg.ok
 shot pruned
 [[ -n "${TOUR_STOP:-}" ]] && { kill "$pid"; wait "$pid"; pid=; exit "$failures"; }
 

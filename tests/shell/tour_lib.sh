@@ -1,13 +1,16 @@
 # The set-up and helpers every tour of the real program shares; sourced by
 # the tour scripts after they set $bin and $here. A throw-away home and
-# configuration folder, the log, failures counted, screenshots and their
-# pixels at window points (of the window $wid).
+# configuration folder, the log, failures counted, starting and stopping the
+# program, clicks by hit id, waits on state, screenshots and their pixels at
+# window points (of the window $wid).
 
 T=$(mktemp -d /tmp/pallmoor-tour.XXXXXX)
 trap 'kill $pid 2>/dev/null; rm -rf "$T"' EXIT
 pid=
+# The program writes the hit regions of each painting there.
+hits=$T/hits
 export HOME=$T/home XDG_CONFIG_HOME=$T/cfg XDG_RUNTIME_DIR=$T/run TZ=UTC QORB_LANG=en \
-       QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target
+       QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target QORB_DEBUG_HITS=$hits
 export LSAN_OPTIONS=suppressions=$here/lsan_window.supp:print_suppressions=0
 # The sanitizer build needs the libraries SDL loads kept loaded (see there).
 preload=$("$here/../../tools/sanitizer-preload" "$bin")
@@ -20,19 +23,114 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 check() { local what=$1; shift; "$@" || fail "$what"; }
 logged() { grep -qF -- "$1" "$log" 2>/dev/null; }
 
-# Waits up to $2 seconds (default 20) for a log line holding $1.
-wait_log() {
-  local i
-  for ((i = 0; i < ${2:-20} * 10; i++)); do
-    logged "$1" && return 0
-    sleep 0.1
+# Runs "$@" every 0.05 s until it succeeds or $1 seconds have passed.
+poll() {
+  local secs=$1 i
+  shift
+  for ((i = 0; i < secs * 20; i++)); do
+    "$@" && return 0
+    sleep 0.05
   done
-  fail "no log line '$1'"
-  return 1
+  "$@"
 }
 
-# Screenshot of the screen as $T/<name>.png (kept in SHOT_DIR when set).
+# Waits up to $2 seconds (default 20) for a log line holding $1.
+wait_log() { poll "${2:-20}" logged "$1" || { fail "no log line '$1'"; return 1; }; }
+# Waits up to $3 seconds (default 20) for $2 log lines holding $1.
+logged_times() { [[ $(grep -cF -- "$1" "$log" 2>/dev/null) -ge $2 ]]; }
+wait_log_times() { poll "${3:-20}" logged_times "$1" "$2" || { fail "not $2 log lines '$1'"; return 1; }; }
+
+# Starts the program with the environment "$@" and waits for its first frame
+# and its window ($wid).
+start() {
+  # The program empties its log at start; until it does, the last run's
+  # "Erstes Bild" line would answer the wait below.
+  rm -f "$log" "$hits"
+  env ${preload:+LD_PRELOAD="$preload"} "$@" "$bin" 2>"$T/stderr" &
+  pid=$!
+  wait_log "Erstes Bild nach " 30 || { cat "$T/stderr" >&2; return 1; }
+  # By class: the title may already name a running search, and xdotool's
+  # name search cannot read a UTF-8 title.
+  wid=$(xdotool search --sync --limit 1 --class pallmoor)
+}
+
+# Ends the program with a signal or a key and checks an orderly exit 0.
+stop() {
+  if [[ $1 == ctrl+q ]]; then
+    xdotool windowfocus --sync "$wid" key ctrl+q
+  else
+    kill "-$1" "$pid"
+  fi
+  wait "$pid"
+  local rc=$?
+  pid=
+  [[ $rc -eq 0 ]] || { fail "exit code $rc after $1"; cat "$T/stderr" >&2; }
+  [[ $(tail -n 1 "$log" | cut -c 16-) == "Beendet" ]] || fail "last log line is not Beendet: $(tail -n 1 "$log")"
+}
+
+# --- The hit regions of the last painting ($hits): a line "zoom K W H" (device
+# pixels per logical unit, the logical canvas), then "layer id x y w h" per
+# region in logical units, the overlay's after the base's, each layer bottom
+# to top. The program replaces the file whole after each repaint.
+
+# "x y w h" of the topmost region with id $1; false when none is painted.
+hit_rect() {
+  awk -v id="$1" '$2 == id {r = $3 " " $4 " " $5 " " $6} END {if (r == "") exit 1; print r}' "$hits" 2>/dev/null
+}
+has_id() { hit_rect "$1" >/dev/null; }
+no_id() { [[ -s $hits ]] && ! has_id "$1"; }
+
+# Waits up to $2 seconds (default 20) until a painting has / has no region $1.
+wait_id() { poll "${2:-20}" has_id "$1" || { fail "no region '$1' painted"; return 1; }; }
+wait_gone() { poll "${2:-20}" no_id "$1" || { fail "region '$1' still painted"; return 1; }; }
+
+# A click with button $2 (default 1) on the centre of region $1, in window
+# pixels (logical units times the zoom); a failure when it is not painted.
+click_id() {
+  local r x y
+  r=$(hit_rect "$1") || { fail "no region '$1' to click"; return 1; }
+  read -r x y < <(awk -v r="$r" 'NR == 1 {split(r, a, " "); printf "%d %d\n", (a[1] + a[3] / 2) * $2, (a[2] + a[4] / 2) * $2}' "$hits")
+  xdotool mousemove --window "$wid" "$x" "$y" click "${2:-1}"
+}
+
+# The text of the last painting's regions, to tell a later painting from it.
+mark_hits() { marked=$(cat "$hits" 2>/dev/null); }
+repainted() { [[ $(cat "$hits" 2>/dev/null) != "$marked" ]]; }
+# Waits up to $1 seconds (default 20) for regions other than at mark_hits.
+wait_repaint() { poll "${1:-20}" repainted || { fail "no repaint"; return 1; }; }
+
+# Waits up to 10 s until the regions have stood still for 0.3 s (a scroll
+# or a resize has settled; the last painting is on the screen).
+wait_settled() {
+  local i before now
+  before=$(cat "$hits" 2>/dev/null)
+  for ((i = 0; i < 33; i++)); do
+    sleep 0.3
+    now=$(cat "$hits" 2>/dev/null)
+    [[ -n $now && $now == "$before" ]] && return 0
+    before=$now
+  done
+}
+
+# True when the last painting was made for a window of $1 x $2 pixels.
+painted_at() {
+  awk -v w="$1" -v h="$2" 'NR == 1 {d = $2 * $3 - w; e = $2 * $4 - h; exit !(d * d < 1 && e * e < 1)}' "$hits" 2>/dev/null
+}
+
+# The window at $1 x $2 (default 1280 x 720; at 1280 x 720 the zoom is 1 and
+# logical units are window pixels), focused and painted at that size.
+at_size() {
+  local w=${1:-1280} h=${2:-720}
+  xdotool windowsize --sync "$wid" "$w" "$h"
+  xdotool windowfocus --sync "$wid"
+  poll 20 painted_at "$w" "$h" || fail "not painted at $w x $h: $(head -n 1 "$hits" 2>/dev/null)"
+}
+at_1280() { at_size 1280 720; }
+
+# Screenshot of the screen as $T/<name>.png (kept in SHOT_DIR when set),
+# once the window has settled.
 shot() {
+  wait_settled
   import -window root "$T/$1.png"
   [[ -n "${SHOT_DIR:-}" ]] && mkdir -p "$SHOT_DIR" && cp "$T/$1.png" "$SHOT_DIR/"
   return 0

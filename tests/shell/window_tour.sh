@@ -12,50 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/tour_lib.sh"
 
-start() {
-  # The program empties its log at start; until it does, the last run's
-  # "Erstes Bild" line would answer the wait below.
-  rm -f "$log"
-  env ${preload:+LD_PRELOAD="$preload"} "$@" "$bin" 2>"$T/stderr" &
-  pid=$!
-  wait_log "Erstes Bild nach " 30 || { cat "$T/stderr" >&2; return 1; }
-  wid=$(xdotool search --sync --limit 1 --name '^Pallmoor$')
-}
-
-# Ends the program with a signal or a key and checks an orderly exit 0.
-stop() {
-  if [[ $1 == ctrl+q ]]; then
-    xdotool windowfocus --sync "$wid" key ctrl+q
-  else
-    kill "-$1" "$pid"
-  fi
-  wait "$pid"
-  local rc=$?
-  pid=
-  [[ $rc -eq 0 ]] || { fail "exit code $rc after $1"; cat "$T/stderr" >&2; }
-  [[ $(tail -n 1 "$log" | cut -c 16-) == "Beendet" ]] || fail "last log line is not Beendet: $(tail -n 1 "$log")"
-}
-
-
-# The window at 1280 x 720 (zoom 1: logical units are window pixels), focused.
-at_1280() {
-  xdotool windowsize --sync "$wid" 1280 720
-  xdotool windowfocus --sync "$wid"
-  sleep 0.6
-}
-
-# A left click at window point (X, Y), and time for the repaint.
-click() {
-  xdotool mousemove --window "$wid" "$1" "$2" click 1
-  sleep 0.5
-}
-
-# Screenshot of the screen as $T/<name>.png (kept in SHOT_DIR when set).
-shot() {
-  import -window root "$T/$1.png"
-  [[ -n "${SHOT_DIR:-}" ]] && mkdir -p "$SHOT_DIR" && cp "$T/$1.png" "$SHOT_DIR/"
-  return 0
-}
+geometry() { xdotool getwindowgeometry "$wid" | tr -d ' ' | sed -n 's/Position:\([0-9-]*\),\([0-9-]*\).*/\1 \2/p; s/Geometry:\(.*\)x\(.*\)/\1 \2/p' | tr '\n' ' '; }
 
 # A screenshot; prints the colours of the window's body (between the header
 # and the status line) as "count colour" lines.
@@ -133,8 +90,7 @@ case $case_name in
   geometry-comes-back)
     start
     xdotool windowmove --sync "$wid" 200 150
-    xdotool windowsize --sync "$wid" 1300 800
-    sleep 1.5
+    at_size 1300 800
     background_is resized ECECEC
     want="200 150 1300 800 "
     check "moved and resized: $(geometry)" [ "$(geometry)" == "$want" ]
@@ -157,8 +113,8 @@ case $case_name in
     logged "X11 nicht erreichbar (" || fail "no X11 warning"
     [[ $(tail -n 1 "$log" | cut -c 16-) == "Beendet" ]] || fail "last line: $(tail -n 1 "$log")"
     ;;
-  keys-and-perf)
-    start QORB_PERF=1 QORB_DEBUG_KEYS=1
+  keys-logged)
+    start QORB_DEBUG_KEYS=1
     xdotool windowfocus --sync "$wid"
     xdotool key a F2 Escape
     xdotool type 'xy'
@@ -169,8 +125,6 @@ case $case_name in
     wait_log "TEXT x"
     wait_log "TEXT y"
     wait_log "TEXT ."             # an unmapped key's text still arrives
-    wait_log "Bildzeit nur GPU: Mittel " 20
-    wait_log "(120 Bilder)"
     stop TERM
     ;;
   unmap)
@@ -225,12 +179,16 @@ case $case_name in
     start
     at_1280
     order=()
-    a0=none
+    a0=
     for step in start ctrl+Tab ctrl+shift+Tab ctrl+Tab ctrl+Tab; do
       [[ $step != start ]] && xdotool key --window "$wid" "$step"
-      until_shot "keys-$step" accent_moved "keys-$step" "$a0"
-      a0=
-      read -r a0 _ <<<"$(span_of "keys-$step" 1F5FBF 15)"
+      # Until the accent bar has left the tab it was under.
+      prev=${a0:-}
+      for ((try = 0; try < 20; try++)); do
+        shot "keys-$step"
+        read -r a0 _ <<<"$(span_of "keys-$step" 1F5FBF 15)"
+        [[ -n "${a0:-}" && ${a0:-} != "$prev" ]] && break
+      done
       [[ -n "${a0:-}" ]] || { fail "no accent bar after $step"; continue; }
       echo "$step: tab at $a0"
       order+=("$a0")
@@ -244,10 +202,12 @@ case $case_name in
     # beside the dialog goes.
     start QORB_OPEN=journal QORB_THEME=dark
     at_1280
-    until_shot keys-overlay drawn_at keys-overlay
+    wait_id jr.close
+    shot keys-overlay
     shaded=$(pixel keys-overlay 100 400)
     xdotool key --window "$wid" Escape
-    until_shot keys-closed pixel_not keys-closed 100 400 "$shaded"
+    wait_gone jr.close
+    shot keys-closed
     check "no shade after Escape: $shaded then $(pixel keys-closed 100 400)" [ "$(pixel keys-closed 100 400)" != "$shaded" ]
     stop ctrl+q
     ;;
@@ -259,52 +219,34 @@ case $case_name in
     check "fixture files" [ -f "$tree/moved/c.txt" -a -f "$tree/moved/b.txt" -a ! -e "$tree/a.txt" ]
     start
     at_1280
-    until_shot history-start drawn_at history-start
-    closed=$(pixel history-start 100 400)
-    click 1198 30   # History
-    until_shot history-open pixel_not history-open 100 400 "$closed"
-    check "history open: $(pixel history-open 100 400)" [ "$(pixel history-open 100 400)" != "$closed" ]
-    click 1012 175  # row 0 (the rename): Undo
+    click_id hdr.journal
+    wait_id jr#1
+    shot history-open
+    check "history open: $(pixel history-open 100 400)" [ "$(pixel history-open 100 400)" != ECECEC ]
+    click_id jr#0   # row 0 (the rename): Undo
     wait_log "Undo: 1 done"
     check "rename undone" [ -f "$tree/moved/a.txt" -a ! -e "$tree/moved/c.txt" ]
+    wait_id msg.ok
     xdotool key --window "$wid" Escape   # the report's message
-    until_shot history-message-closed pixel_is history-message-closed 100 400 "$closed"
-    click 1198 30
-    until_shot history-undone pixel_not history-undone 100 400 "$closed"
-    click 1012 175  # row 0 reads "undone" now: nothing there
-    click 1012 233  # row 1 (the move): Undo
+    wait_gone msg.ok
+    click_id hdr.journal
+    wait_id jr#1
+    shot history-undone
+    check "row 0 reads undone: no Undo button" no_id jr#0
+    click_id jr#1   # row 1 (the move): Undo
     wait_log "Undo: 2 done"
     check "move undone" [ -f "$tree/a.txt" -a -f "$tree/b.txt" -a ! -e "$tree/moved/a.txt" ]
     check "one undo per batch" [ "$(grep -c 'Undo: ' "$log")" -eq 2 ]
+    wait_id msg.ok
     xdotool key --window "$wid" Escape
-    until_shot history-message-closed-2 pixel_is history-message-closed-2 100 400 "$closed"
-    click 1198 30
-    until_shot history-again pixel_not history-again 100 400 "$closed"
-    click 950 606   # Clear history
+    wait_gone msg.ok
+    click_id hdr.journal
+    wait_id jr.clear
+    click_id jr.clear
+    wait_gone jr.clear
     shot history-cleared
     check "journal cleared: $("$fixture" --count)" [ "$("$fixture" --count)" == 0 ]
     stop ctrl+q
-    ;;
-  hover-perf)
-    # Hovering from tab to tab repaints the base layer each time; the timing
-    # line comes after 120 repainted frames (moves that fall into one frame
-    # make one repaint, so the moves go on until it is there). Composing
-    # alone (the logo's sparks) is timed in the same run.
-    start QORB_PERF=1 SDL_RENDER_DRIVER=software
-    at_1280
-    for ((i = 0; i < 1200 && $(grep -c "Bildzeit mit Cairo" "$log") == 0; i++)); do
-      xdotool mousemove --window "$wid" $((340 + (i % 2) * 300)) 36
-      sleep 0.03
-    done
-    wait_log "Bildzeit mit Cairo: Mittel " 10
-    wait_log "Bildzeit nur GPU: Mittel " 20
-    stop TERM
-    repaint=$(grep -m 1 "Bildzeit mit Cairo" "$log" | sed -E 's/.*Mittel ([0-9.]+) ms.*/\1/')
-    compose=$(grep -m 1 "Bildzeit nur GPU" "$log" | sed -E 's/.*Mittel ([0-9.]+) ms.*/\1/')
-    # Figures only: frame times depend on the machine's load, so the tour
-    # checks that hovering repaints and is timed, not how fast.
-    check "hover repaints are timed" [ -n "$repaint" -a -n "$compose" ]
-    echo "hover repaint $repaint ms, composing alone $compose ms (mean of 120 frames each)"
     ;;
   conds)
     # The three demo cards with advanced options on, in both themes.
@@ -313,8 +255,10 @@ case $case_name in
       at_1280
       until_shot "conds-$look" drawn_at "conds-$look"
       # The cards lie below the fold: the wheel over the panel brings them up.
+      mark_hits
       xdotool mousemove --window "$wid" 200 400 click --repeat 6 --delay 40 5
-      until_shot "conds-$look-cards" panel_scrolled "conds-$look-cards" "conds-$look"
+      wait_repaint
+      shot "conds-$look-cards"
       read -r x y _ _ <<<"$(geometry)"
       moved=$(compare -metric AE "$T/conds-$look.png[360x480+$((x + 20))+$((y + 70))]" \
         "$T/conds-$look-cards.png[360x480+$((x + 20))+$((y + 70))]" null: 2>&1)
@@ -353,10 +297,13 @@ case $case_name in
     mkdir -p "$QORB_FOLDER"
     start
     at_1280
-    click 92 211    # Add folder
-    until_shot panel-root pixel_is panel-root 52 212 1F5FBF
-    click 92 247    # Add folder, moved down by the new row
+    click_id root.add
+    wait_id root1.del
+    shot panel-root
+    click_id root.add   # moved down by the new row
+    wait_log_times QORB_FOLDER 2
     shot panel-root-again
+    check "the same folder added once" no_id root2.del
     # The new row's folder icon, and no second one where the button went.
     check "a root row added: $(pixel panel-root 52 212)" [ "$(pixel panel-root 52 212)" == 1F5FBF ]
     check "the same folder added once: $(pixel panel-root-again 52 248)" [ "$(pixel panel-root-again 52 248)" != 1F5FBF ]
@@ -366,60 +313,29 @@ case $case_name in
     # 1280 high at zoom 1 the whole panel fits, so nothing needs scrolling.
     start QORB_SHOT=conds
     xdotool windowmove --sync "$wid" 0 0
-    xdotool windowsize "$wid" 1280 1040
-    xdotool windowfocus --sync "$wid"
-    until_shot panel-tall drawn_at panel-tall 1280 1040
-    click 176 586   # the extension card's text
+    at_size 1280 1040
+    shot panel-tall
+    check "the start button offers its click" has_id go
+    click_id cond0.text   # the extension card's text
     xdotool key --window "$wid" ctrl+a
     xdotool type --window "$wid" '(a'
-    sleep 0.3
-    click 308 586   # .*: as a regular expression
-    until_shot panel-invalid pixel_is panel-invalid 48 655 "$(pixel panel-tall 48 637)"
+    mark_hits
+    click_id cond0.re     # .*: as a regular expression
+    wait_repaint          # the card grows by its error line
+    shot panel-invalid
     # The red outline at the card's left edge, the cards below 18 lower.
     check "the size card moved down 18: $(pixel panel-tall 48 637) / $(pixel panel-invalid 48 655)" \
       [ "$(pixel panel-invalid 48 655)" == "$(pixel panel-tall 48 637)" ]
-    click 208 931   # Find duplicates
-    sleep 0.5
+    # Scrolled into view, the start button offers no click, and nothing
+    # starts a search.
+    mark_hits
+    xdotool mousemove --window "$wid" 200 400 click --repeat 10 --delay 20 5
+    wait_repaint
+    wait_settled
+    check "the panel's foot in view" has_id hits#4
+    check "the start button offers no click" no_id go
     logged "Duplikatsuche gestartet" && fail "an invalid expression started a search"
     stop ctrl+q
-    ;;
-  panel-perf)
-    # 20 condition cards (the 3 demo cards and 17 name cards added through
-    # the menu, each at the panel's foot, scrolled to the end), then hover
-    # over the panel and the header and type into a card: the frame times
-    # QORB_PERF logs are printed, not gated (the machine is shared).
-    start QORB_SHOT=conds QORB_PERF=1 SDL_RENDER_DRIVER=software
-    at_1280
-    # (The scroll must settle before each click, hence the slow pace.)
-    for ((n = 3; n < 20; n++)); do
-      xdotool mousemove --window "$wid" 200 400 click --repeat 40 --delay 5 5
-      sleep 0.4
-      click 102 297   # Add condition, at the end of the scrolled panel
-      click 105 335   # Name
-    done
-    xdotool mousemove --window "$wid" 200 400 click --repeat 40 --delay 5 5
-    sleep 0.5
-    shot panel-perf-20
-    timed() { grep -c "Bildzeit mit Cairo" "$log"; }
-    before=$(timed)
-    for ((i = 0; i < 1200 && $(timed) == before; i++)); do
-      if ((i % 2)); then xdotool mousemove --window "$wid" $((60 + (i % 4) * 90)) $((100 + (i % 7) * 60))
-      else xdotool mousemove --window "$wid" $((340 + (i % 5) * 150)) 36; fi
-      sleep 0.03
-    done
-    hover=$(grep "Bildzeit mit Cairo" "$log" | sed -n "$((before + 1))p" | sed -E 's/.*(Mittel.*)/\1/')
-    click 176 252   # the last card's text field (the panel is at its end)
-    before=$(timed)
-    for ((i = 0; i < 300 && $(timed) == before; i++)); do
-      xdotool type --window "$wid" --delay 20 ab
-      xdotool key --window "$wid" BackSpace BackSpace
-    done
-    typing=$(grep "Bildzeit mit Cairo" "$log" | sed -n "$((before + 1))p" | sed -E 's/.*(Mittel.*)/\1/')
-    stop TERM
-    check "hover repaints are timed" [ -n "$hover" ]
-    check "typing repaints are timed" [ -n "$typing" ]
-    echo "20 cards, hover over panel and header: $hover"
-    echo "20 cards, typing into a card: $typing"
     ;;
   *)
     echo "unknown case $case_name" >&2

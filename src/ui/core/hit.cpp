@@ -63,6 +63,8 @@ const Hit* hit_at(float x, float y) {
   return topmost(g_hits_base, x, y);
 }
 
+const std::vector<Hit>& hits_of(Layer layer) { return layer == Layer::base ? g_hits_base : g_hits_over; }
+
 void clear_hits(Layer layer) {
   (layer == Layer::base ? g_hits_base : g_hits_over).clear();
   clear_fields(layer);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "ui/core/context.h"
@@ -46,6 +47,11 @@ void shade();
 // overlay is open nothing below answers, even when it has no regions. The
 // pointer is valid until that layer is next cleared.
 const Hit* hit_at(float x, float y);
+
+// The layer's regions of its last painting in registration order (later
+// ones on top); the reference stays valid, its contents until the layer is
+// next cleared.
+const std::vector<Hit>& hits_of(Layer layer);
 
 // Empties one layer's regions (and, through the text-field module, its
 // registered fields). Called at the start of each painting of the layer.

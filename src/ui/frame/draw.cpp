@@ -9,6 +9,7 @@
 #include "ui/core/dialogs.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
+#include "ui/core/hit_dump.h"
 #include "ui/core/scroll.h"
 #include "ui/core/toast.h"
 #include "ui/frame/frame_state.h"
@@ -97,6 +98,7 @@ bool draw_overlay(int w, int h) {
   else
     drew = false;
   core::ctx.layer = core::Layer::base;
+  core::dump_hits();
   return drew;
 }
 

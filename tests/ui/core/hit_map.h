@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/core/hit.h"
+#include "ui/frame/ui.h"
 
 namespace uicore_test {
 
@@ -29,16 +30,16 @@ inline std::map<std::string, gfx::Rect> hit_map(float w = ui::core::ctx.W, float
   return boxes;
 }
 
-// Runs the callback of the region at the centre of id's box; false when the
-// id is not on the map or has no callback.
+// A left press on the centre of id's box through the frame's dispatch;
+// false (and no press) when the id is not on the map or has no callback.
 inline bool click(const std::string& id) {
   const auto boxes = hit_map();
   auto it = boxes.find(id);
   if (it == boxes.end()) return false;
-  const ui::core::Hit* hit = ui::core::hit_at(it->second.x + it->second.w / 2, it->second.y + it->second.h / 2);
+  const float x = it->second.x + it->second.w / 2, y = it->second.y + it->second.h / 2;
+  const ui::core::Hit* hit = ui::core::hit_at(x, y);
   if (!hit || hit->id != id || !hit->fn) return false;
-  auto fn = hit->fn;  // the callback may clear the regions
-  fn();
+  ui::on_mouse_down(x, y, 1, 0, 1);
   return true;
 }
 

@@ -16,7 +16,9 @@
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
 #include "ui/core/field.h"
+#include "store/settings_record.h"
 #include "ui/core/hit.h"
+#include "ui/frame/ui.h"
 #include "hit_map.h"
 
 namespace probe {
@@ -58,19 +60,12 @@ struct Probe {
     return it == m.end() ? gfx::Rect{} : it->second;
   }
 
-  // A left press at (x, y) as the frame dispatches it: the text focus drops
-  // unless the region is a text field, then a copy of the callback runs.
-  // Returns the id hit ("<none>" when nothing).
+  // A left press at (x, y) through the frame's own dispatch. Returns the id
+  // hit ("<none>" when nothing).
   std::string press(float x, float y) {
-    ui::core::ctx.mx = x;
-    ui::core::ctx.my = y;
     const ui::core::Hit* hit = ui::core::hit_at(x, y);
-    if (!hit) return "<none>";
-    std::string id = hit->id;
-    if (hit->cursor != ui::Cursor::ibeam) ui::core::blur_field();
-    std::function<void()> fn = hit->fn;
-    if (fn) fn();
-    ui::core::ctx.dirty = true;
+    std::string id = hit ? hit->id : "<none>";
+    ui::on_mouse_down(x, y, 1, 0, 1);
     return id;
   }
   // Presses the centre of id's region.
@@ -92,6 +87,8 @@ struct ToolkitTest : ::testing::Test {
     theme::set_dark(true);
     fake_platform::reset();
     ui::core::reset();
+    // A press beside every region goes on to the mode's screen.
+    ui::core::S = &settings;
     ui::core::ctx.ov = ui::core::Overlay::none;
     ui::core::ctx.layer = ui::core::Layer::base;
     ui::core::ctx.mx = ui::core::ctx.my = -1;
@@ -100,8 +97,10 @@ struct ToolkitTest : ::testing::Test {
   void TearDown() override {
     ui::core::reset();
     ui::core::ctx.ov = ui::core::Overlay::none;
+    ui::core::S = nullptr;
     theme::set_dark(true);
   }
+  Settings settings;
 };
 
 }  // namespace probe

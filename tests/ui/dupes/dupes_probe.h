@@ -21,6 +21,8 @@
 #include "ui/core/hit.h"
 #include "ui/core/toast.h"
 #include "ui/core/widget_probe.h"
+#include "ui/frame/layout.h"
+#include "ui/frame/ui.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/ids.h"
 #include "ui/screens/dupes/layout.h"
@@ -32,8 +34,9 @@ namespace dupesui = ui::core::dupesui;
 namespace ids = ui::core::dupesui::ids;
 using testing_support::TempDir;
 
-// The screen area of a 1280 x 720 window right of the search panel.
-inline constexpr gfx::Rect kArea{412, 64, 852, 618};
+// The screen area of a 1280 x 720 window right of the search panel, as the
+// frame lays it out.
+inline const gfx::Rect kArea = ui::layout_for(1280, 720).content;
 
 // Sets a file's modification time to t seconds since the epoch.
 inline void set_mtime(const std::string& path, int64_t t) {
@@ -111,19 +114,11 @@ struct DupesTest : probe::ToolkitTest {
     paint();
   }
 
-  // Both layers as a repaint of the frame paints them.
+  // The screen's base at its place, then the frame's own overlay painting
+  // over it on the same canvas.
   void paint() {
     p.base([] { dupesui::draw_base(kArea); });
-    ui::core::ctx.layer = ui::core::Layer::overlay;
-    ui::core::clear_hits(ui::core::Layer::overlay);
-    switch (ui::core::ctx.ov) {
-      case ui::core::Overlay::popup: ui::core::draw_popup(); break;
-      case ui::core::Overlay::message: ui::core::draw_message(); break;
-      case ui::core::Overlay::confirm: ui::core::draw_confirm(); break;
-      case ui::core::Overlay::problems: ui::core::draw_problems(); break;
-      default: break;
-    }
-    ui::core::ctx.layer = ui::core::Layer::base;
+    ui::draw_overlay(static_cast<int>(p.w), static_cast<int>(p.h));
   }
   ui::LiveView live() {
     ui::LiveView v;
@@ -147,11 +142,12 @@ struct DupesTest : probe::ToolkitTest {
     const ui::core::List& l = dupesui::g_screen.list;
     return l.rect.y + l.rows[i].y - l.scroll.pos + l.rows[i].h / 2;
   }
-  // A press at list x lx on row i after a live frame has drawn the rows, as
-  // the frame draws one before every batch of events; true when consumed.
+  // A press at list x lx on row i through the frame's dispatch, after a live
+  // frame has drawn the rows as the frame draws one before every batch of
+  // events; true when consumed.
   bool press_row(size_t i, float lx, int button = 1, int clicks = 1) {
     live();
-    const bool took = dupesui::mouse_down(dupesui::g_screen.list.rect.x + lx, row_y(i), button, clicks);
+    const bool took = ui::on_mouse_down(dupesui::g_screen.list.rect.x + lx, row_y(i), button, 0, clicks);
     paint();
     return took;
   }

@@ -18,6 +18,8 @@
 #include "ui/core/keys.h"
 #include "ui/core/toast.h"
 #include "ui/core/widget_probe.h"
+#include "ui/frame/layout.h"
+#include "ui/frame/ui.h"
 #include "ui/screens/search/ids.h"
 #include "ui/screens/search/internal.h"
 #include "ui/screens/search/search.h"
@@ -27,8 +29,8 @@ namespace panel_test {
 namespace search = ui::core::search;
 namespace ids = ui::core::search::ids;
 
-// The panel of a 1280 x 720 window.
-inline constexpr gfx::Rect kPanel{16, 64, 384, 618};
+// The panel of a 1280 x 720 window, as the frame lays it out.
+inline const gfx::Rect kPanel = ui::layout_for(1280, 720).panel;
 
 struct PanelTest : probe::ToolkitTest {
   void SetUp() override {
@@ -51,15 +53,11 @@ struct PanelTest : probe::ToolkitTest {
     probe::ToolkitTest::TearDown();
   }
 
-  // Both layers, as a repaint of the frame paints them; the overlay layer is
-  // painted over the base on the same canvas.
+  // The panel at its place, then the frame's own overlay painting over it
+  // on the same canvas.
   void paint() {
     p.base([] { search::draw(kPanel); });
-    ui::core::ctx.layer = ui::core::Layer::overlay;
-    ui::core::clear_hits(ui::core::Layer::overlay);
-    if (ui::core::ctx.ov == ui::core::Overlay::popup) ui::core::draw_popup();
-    if (ui::core::ctx.ov == ui::core::Overlay::saved) search::draw_saved();
-    ui::core::ctx.layer = ui::core::Layer::base;
+    ui::draw_overlay(static_cast<int>(p.w), static_cast<int>(p.h));
   }
   bool has(const std::string& id) {
     paint();
