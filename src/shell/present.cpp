@@ -1,0 +1,144 @@
+#include "shell/present.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/logger.h"
+#include "i18n/theme.h"
+#include "shell/compositor.h"
+#include "shell/damage.h"
+#include "shell/state.h"
+
+namespace shell {
+namespace {
+
+// GLX entry points, looked up through SDL so the program links no GL library;
+// a GLXDrawable is an XID.
+using GlxDisplay = Display* (*)();
+using GlxDrawable = unsigned long (*)();
+using GlxExtensions = const char* (*)(Display*, int);
+using GlxCopySub = void (*)(Display*, unsigned long, int, int, int, int);
+
+Output g_output = Output::whole;
+GlxDisplay g_glx_display = nullptr;
+GlxDrawable g_glx_drawable = nullptr;
+GlxCopySub g_glx_copy = nullptr;
+
+// The last frame shown and what it was made at.
+struct ShownFrame {
+  bool front = false;  // the screen shows it
+  bool back = false;   // the render target still holds it
+  ui::LiveView view;
+  double k = 0;
+  bool dark = false;
+  int w = 0, h = 0;
+};
+ShownFrame g_shown;
+FrameCounts g_counts;
+
+bool has_token(const char* list, const char* token) {
+  if (!list) return false;
+  const size_t n = std::strlen(token);
+  for (const char* p = std::strstr(list, token); p; p = std::strstr(p + 1, token)) {
+    if ((p == list || p[-1] == ' ') && (p[n] == '\0' || p[n] == ' ')) return true;
+  }
+  return false;
+}
+
+// The copy of part of the back buffer to the screen, when the current GLX
+// context offers it. A library dispatching GLX hands out a stub for any name,
+// so the extension list decides.
+bool find_glx_copy() {
+  g_glx_display = reinterpret_cast<GlxDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+  g_glx_drawable = reinterpret_cast<GlxDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+  auto extensions = reinterpret_cast<GlxExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+  Display* dpy = g_glx_display ? g_glx_display() : nullptr;
+  // No current GLX drawable: SDL's OpenGL renderer runs on EGL.
+  if (!dpy || !g_glx_drawable || g_glx_drawable() == 0 || !extensions) return false;
+  if (!has_token(extensions(dpy, DefaultScreen(dpy)), "GLX_MESA_copy_sub_buffer")) return false;
+  g_glx_copy = reinterpret_cast<GlxCopySub>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+  return g_glx_copy != nullptr;
+}
+
+// Shows the composed areas of the target; false when the back buffer was
+// swapped instead (its pixels are then undefined).
+bool present_areas(const std::vector<SDL_Rect>& areas, int ph) {
+  SDL_RenderFlush(g_ren);
+  if (g_output == Output::surface) {
+    SDL_Window* win = SDL_RenderGetWindow(g_ren);
+    if (win && SDL_UpdateWindowSurfaceRects(win, areas.data(), static_cast<int>(areas.size())) != 0)
+      SDL_RenderPresent(g_ren);
+    return true;
+  }
+  Display* dpy = g_glx_display();
+  const unsigned long drawable = g_glx_drawable();
+  if (!dpy || drawable == 0) {
+    SDL_RenderPresent(g_ren);
+    return false;
+  }
+  // GLX counts rows from the bottom.
+  for (const SDL_Rect& r : areas) g_glx_copy(dpy, drawable, r.x, ph - r.y - r.h, r.w, r.h);
+  return true;
+}
+
+}  // namespace
+
+void setup_present() {
+  forget_shown();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(g_ren, &info);
+  const std::string name = info.name ? info.name : "";
+  g_output = Output::whole;
+  if (name == "software") g_output = Output::surface;
+  else if (name == "opengl" && find_glx_copy()) g_output = Output::glx_copy;
+  const char* how = g_output == Output::surface    ? "geaenderte Flaechen aus der Fensterflaeche"
+                    : g_output == Output::glx_copy ? "geaenderte Flaechen mit GLX_MESA_copy_sub_buffer"
+                                                   : "ganze Bilder";
+  logger::info(std::string("Bildausgabe: ") + how);
+}
+
+Output output() { return g_output; }
+
+Shown show_frame(ui::LiveView view, bool repainted) {
+  int pw = 0, ph = 0;
+  SDL_GetRendererOutputSize(g_ren, &pw, &ph);
+  const bool dark = theme::dark();
+  // The screen shows the last frame, made at this scale, size and theme.
+  const bool front = !repainted && g_shown.front && g_shown.k == g_k && g_shown.dark == dark && g_shown.w == pw &&
+                     g_shown.h == ph;
+  std::vector<SDL_Rect> damage;
+  if (front) {
+    damage = view_damage(g_shown.view, view, g_k, pw, ph);
+    if (damage.empty()) {
+      ++g_counts.skipped;
+      g_shown.view = std::move(view);
+      return Shown::skipped;
+    }
+  }
+  const bool partial = front && g_output != Output::whole;
+  if (partial && g_shown.back) {
+    for (const SDL_Rect& r : damage) compose(view, &r);
+  } else {
+    compose(view);
+  }
+  bool kept = g_output == Output::surface;
+  if (partial) {
+    kept = present_areas(damage, ph);
+  } else {
+    SDL_RenderPresent(g_ren);
+  }
+  g_shown = ShownFrame{true, kept, std::move(view), g_k, dark, pw, ph};
+  ++(partial ? g_counts.partial : g_counts.whole);
+  return partial ? Shown::partial : Shown::whole;
+}
+
+void forget_shown() { g_shown = ShownFrame{}; }
+
+FrameCounts frame_counts() { return g_counts; }
+
+}  // namespace shell
