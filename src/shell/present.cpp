@@ -108,33 +108,40 @@ Shown show_frame(ui::LiveView view, bool repainted) {
   int pw = 0, ph = 0;
   SDL_GetRendererOutputSize(g_ren, &pw, &ph);
   const bool dark = theme::dark();
-  // The screen shows the last frame, made at this scale, size and theme.
-  const bool front = !repainted && g_shown.front && g_shown.k == g_k && g_shown.dark == dark && g_shown.w == pw &&
-                     g_shown.h == ph;
-  std::vector<SDL_Rect> damage;
-  if (front) {
-    damage = view_damage(g_shown.view, view, g_k, pw, ph);
-    if (damage.empty()) {
+  // The last frame was made from these layers at this scale, size and theme.
+  const bool like = !repainted && g_shown.k == g_k && g_shown.dark == dark && g_shown.w == pw && g_shown.h == ph;
+  const SDL_Rect all{0, 0, pw, ph};
+  std::vector<SDL_Rect> areas;
+  if (like && g_shown.front) {
+    areas = view_damage(g_shown.view, view, g_k, pw, ph);
+    if (areas.empty()) {
       ++g_counts.skipped;
       g_shown.view = std::move(view);
       return Shown::skipped;
     }
+  } else if (like && g_output == Output::glx_copy) {
+    areas = {all};
   }
-  const bool partial = front && g_output != Output::whole;
-  if (partial && g_shown.back) {
-    for (const SDL_Rect& r : damage) compose(view, &r);
+  const bool by_areas = !areas.empty() && g_output != Output::whole;
+  if (by_areas && g_shown.back) {
+    for (const SDL_Rect& r : areas) compose(view, &r);
   } else {
     compose(view);
   }
-  bool kept = g_output == Output::surface;
-  if (partial) {
-    kept = present_areas(damage, ph);
+  bool back = g_output == Output::surface;
+  if (by_areas) {
+    back = present_areas(areas, ph);
   } else {
     SDL_RenderPresent(g_ren);
   }
-  g_shown = ShownFrame{true, kept, std::move(view), g_k, dark, pw, ph};
-  ++(partial ? g_counts.partial : g_counts.whole);
-  return partial ? Shown::partial : Shown::whole;
+  // A software GLX learns of a resize only when it swaps, so a swap may have
+  // shown a frame drawn into a buffer of the old size: the next frame is
+  // shown whole again (after a copy, the buffer had been swapped before).
+  const bool front = g_output == Output::surface || (g_output == Output::glx_copy ? back : !repainted);
+  g_shown = ShownFrame{front, back, std::move(view), g_k, dark, pw, ph};
+  const bool part = by_areas && !(areas.size() == 1 && SDL_RectEquals(&areas[0], &all));
+  ++(part ? g_counts.partial : g_counts.whole);
+  return part ? Shown::partial : Shown::whole;
 }
 
 void forget_shown() { g_shown = ShownFrame{}; }

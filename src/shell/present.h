@@ -4,7 +4,8 @@
 // target between frames (the software renderer's window surface) or can show
 // part of it without a swap (GLX_MESA_copy_sub_buffer, which leaves the back
 // buffer as it is); any other renderer composes and presents a changed frame
-// whole.
+// whole. After a swap of repainted layers the next frame is shown whole once
+// more, since a swap may go to a buffer the window has outgrown.
 //
 // UI thread only. Works on the shell's g_win, g_ren, g_k and layers
 // (state.h); holds the last frame shown, records and all, until the next
