@@ -54,11 +54,14 @@ bool has_token(const char* list, const char* token) {
 // context offers it. A library dispatching GLX hands out a stub for any name,
 // so the extension list decides.
 bool find_glx_copy() {
+  // Elsewhere SDL's OpenGL runs on EGL, whose look-up may answer any name.
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (!video || std::string(video) != "x11" || SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE))
+    return false;
   g_glx_display = reinterpret_cast<GlxDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
   g_glx_drawable = reinterpret_cast<GlxDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
   auto extensions = reinterpret_cast<GlxExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
   Display* dpy = g_glx_display ? g_glx_display() : nullptr;
-  // No current GLX drawable: SDL's OpenGL renderer runs on EGL.
   if (!dpy || !g_glx_drawable || g_glx_drawable() == 0 || !extensions) return false;
   if (!has_token(extensions(dpy, DefaultScreen(dpy)), "GLX_MESA_copy_sub_buffer")) return false;
   g_glx_copy = reinterpret_cast<GlxCopySub>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
