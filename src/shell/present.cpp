@@ -68,6 +68,29 @@ bool find_glx_copy() {
   return g_glx_copy != nullptr;
 }
 
+// Set by note_x_error while copy_areas waits for the X server.
+bool g_x_refused = false;
+
+int note_x_error(Display*, XErrorEvent*) {
+  g_x_refused = true;
+  return 0;
+}
+
+// Copies the areas from the back buffer to the window; false when the X
+// server refused one. GLX flips them with the height it saw at its last swap,
+// which lags behind SDL's while the window is being resized, and Xlib's own
+// handler would end the program on the refusal; the copies are therefore
+// waited for under a handler that only notes it.
+bool copy_areas(Display* dpy, unsigned long drawable, const std::vector<SDL_Rect>& areas, int ph) {
+  g_x_refused = false;
+  const auto previous = XSetErrorHandler(note_x_error);
+  // GLX counts rows from the bottom.
+  for (const SDL_Rect& r : areas) g_glx_copy(dpy, drawable, r.x, ph - r.y - r.h, r.w, r.h);
+  XSync(dpy, False);
+  XSetErrorHandler(previous);
+  return !g_x_refused;
+}
+
 // Shows the composed areas of the target; false when the back buffer was
 // swapped instead (its pixels are then undefined).
 bool present_areas(const std::vector<SDL_Rect>& areas, int ph) {
@@ -80,12 +103,10 @@ bool present_areas(const std::vector<SDL_Rect>& areas, int ph) {
   }
   Display* dpy = g_glx_display();
   const unsigned long drawable = g_glx_drawable();
-  if (!dpy || drawable == 0) {
+  if (!dpy || drawable == 0 || !copy_areas(dpy, drawable, areas, ph)) {
     SDL_RenderPresent(g_ren);
     return false;
   }
-  // GLX counts rows from the bottom.
-  for (const SDL_Rect& r : areas) g_glx_copy(dpy, drawable, r.x, ph - r.y - r.h, r.w, r.h);
   return true;
 }
 
