@@ -160,7 +160,7 @@ Shown show_frame(ui::LiveView view, bool repainted) {
   }
   // A software GLX learns of a resize only when it swaps, so a swap may have
   // shown a frame drawn into a buffer of the old size: the next frame is
-  // shown whole again (after a copy, the buffer had been swapped before).
+  // shown whole again, by then into a buffer of the window's size.
   const bool front = g_output == Output::surface || (g_output == Output::glx_copy ? back : !repainted);
   g_shown = ShownFrame{front, back, std::move(view), g_k, dark, pw, ph};
   const bool part = by_areas && !(areas.size() == 1 && SDL_RectEquals(&areas[0], &all));

@@ -29,7 +29,8 @@ enum class Output {
 // What show_frame did with a frame.
 enum class Shown { skipped, partial, whole };
 
-// Frames shown since setup_present, by what was done with them.
+// Frames handed to show_frame since the program started, by what was done
+// with them.
 struct FrameCounts {
   uint64_t skipped = 0, partial = 0, whole = 0;
 };
