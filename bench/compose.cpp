@@ -30,9 +30,8 @@ int main() {
     const int w = 1280 * scale, h = 720 * scale;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     shell::g_ren = SDL_CreateSoftwareRenderer(target);
-    shell::g_k = scale;
+    ui::core::ctx.k = scale;
     shell::setup_blend();
-    ui::set_pixel_scale(static_cast<float>(scale));
     constexpr int kFrames = 200;
     double repaint = 0, compose = 0;
     for (int i = 0; i < kFrames; ++i) {

@@ -107,8 +107,8 @@ void run(size_t groups, int frames, cairo_t* cr, const char* size, bool with_mem
   auto& g = dupesui::g_screen;
   for (int i = 0; i < frames; ++i) {
     g.scroll.pos = g.scroll.target = static_cast<float>(i) * 37.0f;
-    ui::core::g_mx = g.list.x + 200;
-    ui::core::g_my = g.list.y + static_cast<float>(i % 300);
+    ui::core::ctx.mx = g.list.x + 200;
+    ui::core::ctx.my = g.list.y + static_cast<float>(i % 300);
     t0 = Clock::now();
     dupesui::frame(1.0 / 60);
     ui::LiveView view;

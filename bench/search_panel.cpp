@@ -29,7 +29,7 @@ namespace {
 constexpr gfx::Rect kPanel{16, 64, 384, 618};
 
 void paint_base() {
-  ui::core::g_layer = ui::core::Layer::base;
+  ui::core::ctx.layer = ui::core::Layer::base;
   ui::core::clear_hits(ui::core::Layer::base);
   gfx::clear(theme::colors()[0]);
   ui::core::search::draw(kPanel);
@@ -51,10 +51,10 @@ void twenty_cards(Settings& s) {
 }
 
 void paint_saved_dialog() {
-  ui::core::g_layer = ui::core::Layer::overlay;
+  ui::core::ctx.layer = ui::core::Layer::overlay;
   ui::core::clear_hits(ui::core::Layer::overlay);
   ui::core::search::draw_saved();
-  ui::core::g_layer = ui::core::Layer::base;
+  ui::core::ctx.layer = ui::core::Layer::base;
 }
 
 void shot(const std::string& path, Settings& s, bool dark, const char* lang) {
@@ -66,7 +66,7 @@ void shot(const std::string& path, Settings& s, bool dark, const char* lang) {
   gfx::set_context(cr);
   paint_base();  // the first painting lays the content out, the second shows it
   paint_base();
-  if (ui::core::g_ov == ui::core::Overlay::saved) {
+  if (ui::core::ctx.ov == ui::core::Overlay::saved) {
     paint_saved_dialog();
     paint_saved_dialog();
   }
@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
     const uint64_t compiles_before = ui::core::search::compile_count();
     std::vector<double> ms;
     for (int f = 0; f < frames; ++f) {
-      ui::core::g_mx = kPanel.x + 40 + (f * 37) % 300;
-      ui::core::g_my = kPanel.y + 20 + (f * 53) % 560;
+      ui::core::ctx.mx = kPanel.x + 40 + (f * 37) % 300;
+      ui::core::ctx.my = kPanel.y + 20 + (f * 53) % 560;
       ui::core::set_hover_from_mouse();
       const auto t0 = std::chrono::steady_clock::now();
       paint_base();

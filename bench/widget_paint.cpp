@@ -54,7 +54,7 @@ struct Screen {
 
 void paint(Screen& s) {
   const uint32_t* pal = theme::colors();
-  g_layer = Layer::base;
+  ctx.layer = Layer::base;
   clear_hits(Layer::base);
   gfx::clear(pal[0]);
   const char* labels[] = {"Search", "Cancel", "Move to trash", "Delete permanently", "Rename",
@@ -99,7 +99,7 @@ void run(double scale, int frames, const char* png) {
   cairo_surface_set_device_scale(surface, scale, scale);
   cairo_t* cr = cairo_create(surface);
   gfx::set_context(cr);
-  g_k = static_cast<float>(scale);
+  ctx.k = static_cast<float>(scale);
 
   Screen s;
   for (int i = 0; i < 10; ++i) s.fields.push_back(i % 2 ? "" : "holiday photos " + std::to_string(i));
@@ -108,7 +108,7 @@ void run(double scale, int frames, const char* png) {
   for (int i = 0; i < 30; i += 3) s.checked[i] = true;
   paint(s);
   focus_field("f#2");  // one focused field with its caret and tint
-  g_mx = 600, g_my = 400;
+  ctx.mx = 600, ctx.my = 400;
   set_hover_from_mouse();
 
   std::vector<double> ms;

@@ -5,7 +5,7 @@
 
 #include "app/cli.h"
 #include "gfx/gfx.h"
-#include "ui/frame/logo.h"
+#include "ui/core/logo.h"
 
 namespace cli {
 

@@ -9,7 +9,7 @@
 #include "base/logger.h"
 #include "i18n/theme.h"
 #include "shell/damage.h"
-#include "ui/frame/logo.h"
+#include "ui/core/logo.h"
 
 namespace shell {
 namespace {
@@ -21,7 +21,7 @@ SDL_BlendMode g_premul = SDL_BLENDMODE_BLEND;
 // uploaded as straight alpha and blended normally.
 bool g_premul_ok = false;
 
-int px(float v) { return static_cast<int>(std::lround(v * g_k)); }
+int px(float v) { return static_cast<int>(std::lround(v * ctx.k)); }
 int px_min1(float v) { return std::max(1, px(v)); }
 
 SDL_Rect dest(float x, float y, float w, float h) { return SDL_Rect{px(x), px(y), px_min1(w), px_min1(h)}; }
@@ -63,7 +63,7 @@ SDL_Texture* cached(const std::string& key, float w, float h, const std::functio
   // Dropped whole before it would exceed its bound: cheap and rare.
   if (g_cache.size() >= kCacheMaxTextures || g_cache_bytes > kCacheMaxBytes) clear_cache();
   g_cache_bytes += static_cast<uint64_t>(pw) * ph * 4;
-  gfx::Image* img = gfx::image_new(pw, ph, g_k);
+  gfx::Image* img = gfx::image_new(pw, ph, ctx.k);
   if (!img) return nullptr;
   gfx::image_paint(img, paint);
   SDL_Texture* tex = SDL_CreateTexture(g_ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
@@ -84,8 +84,8 @@ void draw_fills(const std::vector<ui::Fill>& fills) {
   SDL_SetRenderDrawBlendMode(g_ren, SDL_BLENDMODE_BLEND);
   for (const ui::Fill& f : fills) {
     SDL_SetRenderDrawColor(g_ren, (f.color >> 16) & 0xff, (f.color >> 8) & 0xff, f.color & 0xff, f.color >> 24);
-    const SDL_FRect r{static_cast<float>(f.rect.x * g_k), static_cast<float>(f.rect.y * g_k),
-                      static_cast<float>(f.rect.w * g_k), static_cast<float>(f.rect.h * g_k)};
+    const SDL_FRect r{static_cast<float>(f.rect.x * ctx.k), static_cast<float>(f.rect.y * ctx.k),
+                      static_cast<float>(f.rect.w * ctx.k), static_cast<float>(f.rect.h * ctx.k)};
     SDL_RenderFillRectF(g_ren, &r);
   }
 }
@@ -93,10 +93,10 @@ void draw_fills(const std::vector<ui::Fill>& fills) {
 void draw_tiles(const std::vector<ui::Tile>& tiles, const SDL_Rect* area) {
   const bool dark = theme::dark();
   for (const ui::Tile& t : tiles) {
-    if (!reaches(bounds(t, g_k), area)) continue;
+    if (!reaches(bounds(t, ctx.k), area)) continue;
     const float w = t.rect.w, h = t.rect.h;
     auto paint = t.paint;
-    SDL_Texture* tex = cached(tile_key(t.key, dark, g_k, w, h), w, h, [&] { paint(w, h); });
+    SDL_Texture* tex = cached(tile_key(t.key, dark, ctx.k, w, h), w, h, [&] { paint(w, h); });
     if (!tex) continue;
     const SDL_Rect d = dest(t.rect.x, t.rect.y, w, h);
     SDL_RenderCopy(g_ren, tex, nullptr, &d);
@@ -106,9 +106,9 @@ void draw_tiles(const std::vector<ui::Tile>& tiles, const SDL_Rect* area) {
 void draw_sprites(const std::vector<ui::Sprite>& sprites, const SDL_Rect* area) {
   const bool dark = theme::dark();
   for (const ui::Sprite& s : sprites) {
-    if (!reaches(bounds(s, g_k), area)) continue;
+    if (!reaches(bounds(s, ctx.k), area)) continue;
     SDL_Texture* tex =
-        cached(sprite_key(s.id, s.w, s.h, dark, g_k), s.w, s.h, [&] { ui::paint_sprite(s.id, s.w, s.h); });
+        cached(sprite_key(s.id, s.w, s.h, dark, ctx.k), s.w, s.h, [&] { ui::paint_sprite(s.id, s.w, s.h); });
     if (!tex) continue;
     const float a = std::clamp(s.alpha, 0.0f, 1.0f);
     // Premultiplied textures fade their colour with their alpha.
@@ -126,13 +126,13 @@ void draw_sprites(const std::vector<ui::Sprite>& sprites, const SDL_Rect* area) 
 void draw_texts(const std::vector<ui::TextRun>& runs, const SDL_Rect* area) {
   const bool dark = theme::dark();
   for (const ui::TextRun& run : runs) {
-    if (!reaches(bounds(run, g_k), area)) continue;
+    if (!reaches(bounds(run, ctx.k), area)) continue;
     const size_t n = std::min({run.glyphs.size(), run.xs.size(), run.ws.size()});
     for (size_t i = 0; i < n; ++i) {
       const std::string& cell = run.glyphs[i];
       if (cell == " ") continue;
       const float w = run.ws[i] + 6;
-      SDL_Texture* tex = cached(glyph_key(cell, run.bold, run.ws[i], run.h, dark, g_k, run.size), w, run.h,
+      SDL_Texture* tex = cached(glyph_key(cell, run.bold, run.ws[i], run.h, dark, ctx.k, run.size), w, run.h,
                                 [&] { ui::paint_glyph(cell, run.size, run.ws[i], run.h, run.bold); });
       if (!tex) continue;
       SDL_SetTextureColorMod(tex, (run.color >> 16) & 0xff, (run.color >> 8) & 0xff, run.color & 0xff);
@@ -227,14 +227,14 @@ void report_gpu() {
 }
 
 void layer_size(Layer& layer, int w, int h, bool opaque) {
-  if (layer.image && layer.w == w && layer.h == h && layer.scale == g_k) return;
+  if (layer.image && layer.w == w && layer.h == h && layer.scale == ctx.k) return;
   reset_layer(layer);
-  layer.image = gfx::image_new(w, h, g_k);
+  layer.image = gfx::image_new(w, h, ctx.k);
   layer.texture = SDL_CreateTexture(g_ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (layer.texture) SDL_SetTextureBlendMode(layer.texture, opaque ? SDL_BLENDMODE_NONE : g_premul);
   layer.w = w;
   layer.h = h;
-  layer.scale = g_k;
+  layer.scale = ctx.k;
 }
 
 void reset_layer(Layer& layer) {
@@ -293,8 +293,8 @@ void clear_cache() {
 std::size_t cache_count() { return g_cache.size(); }
 
 bool apply_device_scale(double k) {
-  if (std::fabs(k - g_k) <= 1e-4) return false;
-  g_k = k;
+  if (std::fabs(k - ctx.k) <= 1e-4) return false;
+  ctx.k = k;
   clear_cache();
   return true;
 }

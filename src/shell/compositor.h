@@ -3,7 +3,7 @@
 // the SDL renderer from a cache of small textures (tiles, glyph cells,
 // sprites). Creates the renderer and reports the graphics device.
 //
-// UI thread only. Works on the shell's g_win, g_ren and g_k (state.h).
+// UI thread only. Works on the shell's g_win, g_ren and ctx.k (state.h).
 // Cairo's pixels are premultiplied; every cached texture and the overlay use
 // a premultiplied "over" blend. A renderer that refuses that blend mode (the
 // software renderer) gets straight-alpha copies instead, so both paths give
@@ -58,7 +58,7 @@ void compose(const ui::LiveView& view, const SDL_Rect* area = nullptr);
 void clear_cache();
 // Textures held by the cache.
 std::size_t cache_count();
-// Stores k as g_k and clears the cache when it differs from g_k by more than
+// Stores k as ctx.k and clears the cache when it differs from ctx.k by more than
 // 1e-4; true when it changed.
 bool apply_device_scale(double k);
 // Device pixels per logical unit for a window of w x h units whose renderer

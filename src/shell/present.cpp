@@ -133,11 +133,11 @@ Shown show_frame(ui::LiveView view, bool repainted) {
   SDL_GetRendererOutputSize(g_ren, &pw, &ph);
   const bool dark = theme::dark();
   // The last frame was made from these layers at this scale, size and theme.
-  const bool like = !repainted && g_shown.k == g_k && g_shown.dark == dark && g_shown.w == pw && g_shown.h == ph;
+  const bool like = !repainted && g_shown.k == ctx.k && g_shown.dark == dark && g_shown.w == pw && g_shown.h == ph;
   const SDL_Rect all{0, 0, pw, ph};
   std::vector<SDL_Rect> areas;
   if (like && g_shown.front) {
-    areas = view_damage(g_shown.view, view, g_k, pw, ph);
+    areas = view_damage(g_shown.view, view, ctx.k, pw, ph);
     if (areas.empty()) {
       ++g_counts.skipped;
       g_shown.view = std::move(view);
@@ -162,7 +162,7 @@ Shown show_frame(ui::LiveView view, bool repainted) {
   // shown a frame drawn into a buffer of the old size: the next frame is
   // shown whole again, by then into a buffer of the window's size.
   const bool front = g_output == Output::surface || (g_output == Output::glx_copy ? back : !repainted);
-  g_shown = ShownFrame{front, back, std::move(view), g_k, dark, pw, ph};
+  g_shown = ShownFrame{front, back, std::move(view), ctx.k, dark, pw, ph};
   const bool part = by_areas && !(areas.size() == 1 && SDL_RectEquals(&areas[0], &all));
   ++(part ? g_counts.partial : g_counts.whole);
   return part ? Shown::partial : Shown::whole;

@@ -7,7 +7,7 @@
 // whole. After a swap of repainted layers the next frame is shown whole once
 // more, since a swap may go to a buffer the window has outgrown.
 //
-// UI thread only. Works on the shell's g_win, g_ren, g_k and layers
+// UI thread only. Works on the shell's g_win, g_ren, ctx.k and layers
 // (state.h); holds the last frame shown, records and all, until the next
 // frame or forget_shown.
 #pragma once

@@ -27,6 +27,7 @@
 #include "shell/switches.h"
 #include "shell/x11_title.h"
 #include "store/settings_record.h"
+#include "ui/core/keys.h"
 #include "ui/frame/ui.h"
 
 namespace shell {
@@ -49,7 +50,6 @@ void update_scale() {
   g_scale = w > 0 ? static_cast<double>(pw) / w : 1.0;
   g_view = ui::view_for(w, h);
   apply_device_scale(g_view.k * g_scale);
-  ui::set_pixel_scale(static_cast<float>(g_k));
 }
 
 std::vector<Bounds> display_bounds() {
@@ -71,7 +71,9 @@ void store_geometry() {
   }
 }
 
-int button_of(Uint8 b) { return b == SDL_BUTTON_LEFT ? 1 : b == SDL_BUTTON_RIGHT ? 3 : 2; }
+int button_of(Uint8 b) {
+  return b == SDL_BUTTON_LEFT ? ui::button_left : b == SDL_BUTTON_RIGHT ? ui::button_right : ui::button_middle;
+}
 
 void update_cursor(float x, float y) {
   const int c = static_cast<int>(ui::cursor_at(x, y));
@@ -231,7 +233,7 @@ bool rebuild_renderer() {
   if (!g_ren) return false;
   report_gpu();
   setup_present();
-  g_k = 0;  // so update_scale counts as a change
+  ctx.k = 0;  // so update_scale counts as a change
   update_scale();
   return true;
 }

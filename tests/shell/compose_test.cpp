@@ -24,7 +24,7 @@ class Canvas : public ::testing::Test {
     ASSERT_NE(surface_, nullptr);
     shell::g_ren = SDL_CreateSoftwareRenderer(surface_);
     ASSERT_NE(shell::g_ren, nullptr);
-    shell::g_k = 1.0;
+    ui::core::ctx.k = 1.0;
     shell::setup_blend();
     theme::set_dark(false);
   }
@@ -36,7 +36,7 @@ class Canvas : public ::testing::Test {
     shell::g_ren = nullptr;
     SDL_FreeSurface(surface_);
     ui::core::reset();
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
   }
   // The composed pixel at (x, y) as 0xAARRGGBB.
   uint32_t pixel(int x, int y) {
@@ -84,8 +84,8 @@ TEST_F(Canvas, ModalShadeOverTheBaseGivesThePaletteValues) {
     layers(
         background,
         [](int w, int h) {
-          ui::core::g_W = static_cast<float>(w);
-          ui::core::g_H = static_cast<float>(h);
+          ui::core::ctx.W = static_cast<float>(w);
+          ui::core::ctx.H = static_cast<float>(h);
           ui::core::shade();
           return true;
         });
@@ -189,7 +189,7 @@ TEST_F(Canvas, TheCacheIsClearedOnAScaleChangeButNotOnAResizeAtTheSameScale) {
   EXPECT_EQ(shell::cache_count(), 1u);
   EXPECT_TRUE(shell::apply_device_scale(shell::device_scale(2560, 1440, 2560)));
   EXPECT_EQ(shell::cache_count(), 0u);
-  EXPECT_DOUBLE_EQ(shell::g_k, 2.0);
+  EXPECT_DOUBLE_EQ(ui::core::ctx.k, 2.0);
   // A high-density output: twice the pixels per window unit.
   EXPECT_DOUBLE_EQ(shell::device_scale(1280, 720, 2560), 2.0);
 }

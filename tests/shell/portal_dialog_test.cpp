@@ -361,31 +361,31 @@ TEST_F(PortalDialog, WithThePortalSwitchedOffPickingAFolderOpensTheTypeAPathDial
   ::setenv("QORB_NO_PORTAL", "", 1);
   ::unsetenv("QORB_FOLDER");
   ui::core::reset();
-  ui::core::g_ov = ui::core::Overlay::none;
+  ui::core::ctx.ov = ui::core::Overlay::none;
   std::string got;
   ui::core::pick_folder("/srv", [&](const std::string& p) { got = p; });
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (ui::core::folder_frame() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::path);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::path);
   EXPECT_TRUE(logged("Dateidialog: QORB_NO_PORTAL gesetzt \u2014 kein Dialog"));
 
   gfx::init(nullptr);
   {
     gfx_test::Canvas canvas(1280, 720);
-    ui::core::g_W = 1280;
-    ui::core::g_H = 720;
-    ui::core::g_layer = ui::core::Layer::overlay;
+    ui::core::ctx.W = 1280;
+    ui::core::ctx.H = 720;
+    ui::core::ctx.layer = ui::core::Layer::overlay;
     ui::core::clear_hits(ui::core::Layer::overlay);
     ui::core::draw_common_overlay();
-    ui::core::g_layer = ui::core::Layer::base;
+    ui::core::ctx.layer = ui::core::Layer::base;
   }
   EXPECT_EQ(ui::core::focused_id(), "path.field");
   EXPECT_TRUE(ui::core::all_selected());
-  EXPECT_EQ(ui::core::g_path_text, "/srv");
+  EXPECT_EQ(ui::core::ctx.folder.path_text, "/srv");
   EXPECT_EQ(got, "");
   ui::core::reset();
-  ui::core::g_ov = ui::core::Overlay::none;
+  ui::core::ctx.ov = ui::core::Overlay::none;
 }
 
 TEST_F(PortalDialog, AForcedResultIsReportedOnceWithoutADialog) {

@@ -41,7 +41,7 @@ class Present : public ::testing::Test {
     ASSERT_NE(surface_, nullptr);
     shell::g_ren = SDL_CreateSoftwareRenderer(surface_);
     ASSERT_NE(shell::g_ren, nullptr);
-    shell::g_k = 1.0;
+    ui::core::ctx.k = 1.0;
     shell::setup_blend();
     shell::setup_present();
     theme::set_dark(false);
@@ -56,7 +56,7 @@ class Present : public ::testing::Test {
     shell::g_ren = nullptr;
     SDL_FreeSurface(surface_);
     theme::set_dark(false);
-    shell::g_k = 1.0;
+    ui::core::ctx.k = 1.0;
   }
   std::vector<uint32_t> pixels() {
     std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
@@ -120,7 +120,7 @@ TEST_F(Present, ARepaintAScaleOrAThemeChangeComposesTheFrameWhole) {
     bool repainted;
   } cases[] = {
       {"layers repainted", [] {}, true},
-      {"device scale", [] { shell::g_k = 1.25; }, false},
+      {"device scale", [] { ui::core::ctx.k = 1.25; }, false},
       {"theme", [] { theme::set_dark(true); }, false},
   };
   for (const Case& c : cases) {

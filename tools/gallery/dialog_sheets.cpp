@@ -54,10 +54,10 @@ void values() {
 }
 
 void over(void (*draw)()) {
-  g_layer = Layer::overlay;
+  ctx.layer = Layer::overlay;
   clear_hits(Layer::overlay);
   draw();
-  g_layer = Layer::base;
+  ctx.layer = Layer::base;
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ void sheet_popup(float, float) {
   values();
   open_popup({20, 150, 240, 32}, choices(), 1, [](int) {}, 0,
              {static_cast<int>(Icon::file), -1, static_cast<int>(Icon::image)});
-  g_mx = 60, g_my = 230;  // hover the second row
+  ctx.mx = 60, ctx.my = 230;  // hover the second row
   set_hover_from_mouse();
   over(draw_popup);
 }

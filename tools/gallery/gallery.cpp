@@ -109,9 +109,9 @@ void sheet_core(float W, float H) {
   scrollbar(list, 2400, 700, &live.fills, [](float) {});
   const gfx::Rect list2{940, 236, 150, 170};
   panel(list2, 3);
-  g_mx = list2.x + list2.w - 4, g_my = list2.y + 80;
+  ctx.mx = list2.x + list2.w - 4, ctx.my = list2.y + 80;
   scrollbar(list2, 400, 0, &live.fills, [](float) {});
-  g_mx = g_my = -1;
+  ctx.mx = ctx.my = -1;
   HScroll wide;
   wide.content = 900, wide.view = 150, wide.x = 300;
   const gfx::Rect list3{1110, 236, 150, 170};
@@ -120,9 +120,9 @@ void sheet_core(float W, float H) {
   wide.bar(list3, &live.fills);
 
   section_title({20, 420, 600, 28}, 4, "Progress ring and sparks");
-  g_now = 100000;
+  ctx.now = 100000;
   progress_ring(live, 150, 580, 90, 0.42f, count(12345), i18n::T("btn.search"));
-  g_now = 100016;
+  ctx.now = 100016;
   progress_ring(live, 420, 580, 90, -1, "42 %", "");
   paint_live(live);
   gfx::fill_round_rect({600, 430, 36, 36}, 3, accent());
@@ -135,7 +135,7 @@ void sheet_core(float W, float H) {
   gfx::pop_translate();
 
   toast(fmt("toast.job_started", safe("Fotos \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 2020")), i18n::T("btn.close"), [] {});
-  g_W = W, g_H = H;
+  ctx.W = W, ctx.H = H;
   draw_toast();
 }
 
@@ -211,8 +211,8 @@ bool paint_sheet(const std::string& path, const Variant& v, void (*sheet)(float,
     reset();
     theme::set_dark(v.dark);
     i18n::set_language(v.lang);
-    g_W = W, g_H = H, g_k = v.scale;
-    g_layer = Layer::base;
+    ctx.W = W, ctx.H = H, ctx.k = v.scale;
+    ctx.layer = Layer::base;
     clear_hits(Layer::base);
     gfx::push_translate(0, 0, v.scale);
     gfx::set_radius_cap(3);

@@ -64,7 +64,7 @@ void action_frame() {
   else
     show_problems(title + " \xe2\x80\x94 " + i18n::T("report.problems"), report->problems);
   logger::info(title + ": " + text);
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 void draw_action_progress(ui::LiveView& view, const gfx::Rect& card) {

@@ -15,7 +15,7 @@
 #include "ui/core/state_reset.h"
 #include "ui/core/text_format.h"
 #include "ui/core/toast.h"
-#include "ui/frame/logo.h"
+#include "ui/core/logo.h"
 
 namespace ui::core {
 namespace {
@@ -40,16 +40,16 @@ struct BodyHeight {
 BodyHeight g_body;
 
 float body_height(const std::string& text, float size, float width) {
-  if (text != g_body.text || size != g_body.size || width != g_body.width || g_k != g_body.scale)
-    g_body = {text, size, width, g_k, gfx::wrapped_height(text, size, width)};
+  if (text != g_body.text || size != g_body.size || width != g_body.width || ctx.k != g_body.scale)
+    g_body = {text, size, width, ctx.k, gfx::wrapped_height(text, size, width)};
   return g_body.height;
 }
 
 uint32_t dialog_border() { return theme::dark() ? 0xff4a4a4a : 0xffa8a8a8; }
 
 void open(Overlay ov) {
-  g_ov = ov;
-  g_dirty = true;
+  ctx.ov = ov;
+  ctx.dirty = true;
 }
 
 // The strong OK button at the bottom right of a dialog r.
@@ -65,9 +65,9 @@ void ok_button(const gfx::Rect& r, const std::string& id) {
 // ---- chrome and closing ----
 
 gfx::Rect dialog_rect(float w, float h) {
-  w = std::min(g_W - 30, w);
-  h = std::min(g_H - 30, h);
-  return {std::round((g_W - w) / 2), std::round((g_H - h) / 2), w, h};
+  w = std::min(ctx.W - 30, w);
+  h = std::min(ctx.H - 30, h);
+  return {std::round((ctx.W - w) / 2), std::round((ctx.H - h) / 2), w, h};
 }
 
 void dialog_frame(const gfx::Rect& r, const std::string& title, bool logo) {
@@ -93,15 +93,15 @@ void dialog_frame(const gfx::Rect& r, const std::string& title, bool logo) {
 }
 
 void close_overlay() {
-  if (g_ov == Overlay::popup) {
-    g_ov = g_popup_return;
+  if (ctx.ov == Overlay::popup) {
+    ctx.ov = g_popup_return;
     g_popup_return = Overlay::none;
-  } else if (g_ov == Overlay::languages || g_ov == Overlay::licenses) {
-    g_ov = Overlay::settings;
+  } else if (ctx.ov == Overlay::languages || ctx.ov == Overlay::licenses) {
+    open_overlay(Overlay::settings);
   } else {
-    g_ov = Overlay::none;
+    ctx.ov = Overlay::none;
   }
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 // ---- openers ----
@@ -123,14 +123,14 @@ void open_popup(const gfx::Rect& anchor, const std::vector<std::string>& items, 
                 std::function<void(int)> pick, float width, std::vector<int> icons) {
   blur_field();
   g_popup = Popup{anchor, items, std::move(icons), selected, std::move(pick), width, 0};
-  g_popup_return = g_ov;
+  g_popup_return = ctx.ov;
   open(Overlay::popup);
 }
 
 bool popup_wheel(float dy) {
-  if (g_ov != Overlay::popup) return false;
+  if (ctx.ov != Overlay::popup) return false;
   g_popup.scroll -= dy * 36;
-  g_dirty = true;
+  ctx.dirty = true;
   return true;
 }
 
@@ -144,9 +144,9 @@ void show_problems(const std::string& title,
 }
 
 bool problems_wheel(float dy) {
-  if (g_ov != Overlay::problems) return false;
+  if (ctx.ov != Overlay::problems) return false;
   g_prob_scroll -= dy * 40;
-  g_dirty = true;
+  ctx.dirty = true;
   return true;
 }
 
@@ -169,9 +169,9 @@ float problems_scroll() { return g_prob_scroll; }
 void draw_message() {
   shade();
   const float th = body_height(g_msg_text, 14, 516);
-  const float w = std::min(g_W - 30, 560.f);
-  const float h = std::min(th + 140, g_H - 40);
-  const gfx::Rect r{std::round((g_W - w) / 2), std::round((g_H - h) / 2), w, h};
+  const float w = std::min(ctx.W - 30, 560.f);
+  const float h = std::min(th + 140, ctx.H - 40);
+  const gfx::Rect r{std::round((ctx.W - w) / 2), std::round((ctx.H - h) / 2), w, h};
   dialog_frame(r, g_msg_title, true);
   wrapped({r.x + 22, r.y + 60, w - 44, h - 120}, g_msg_text, 14, theme::colors()[6], gfx::left);
   ok_button(r, "msg.ok");
@@ -187,9 +187,9 @@ void draw_confirm() {
   const size_t n = spec.items.size();
   const size_t m = std::min<size_t>(n, 8);
   const float lh = n == 0 ? 0 : 22.f * m + 20;
-  const float w = std::min(g_W - 30, 640.f);
-  const float h = std::min(g_H - 30, th + 150 + lh);
-  const gfx::Rect r{std::round((g_W - w) / 2), std::round((g_H - h) / 2), w, h};
+  const float w = std::min(ctx.W - 30, 640.f);
+  const float h = std::min(ctx.H - 30, th + 150 + lh);
+  const gfx::Rect r{std::round((ctx.W - w) / 2), std::round((ctx.H - h) / 2), w, h};
   dialog_frame(r, spec.title, true);
 
   const uint32_t icon_colour = spec.style == Style::danger    ? pal[26]
@@ -211,8 +211,8 @@ void draw_confirm() {
          [] {
            // A copy: on_ok may open a new confirmation, replacing g_confirm.
            std::function<void()> fn = g_confirm.on_ok;
-           g_ov = Overlay::none;
-           g_dirty = true;
+           ctx.ov = Overlay::none;
+           ctx.dirty = true;
            if (fn) fn();
          },
          spec.style, true, -1, 14);
@@ -232,17 +232,17 @@ void draw_popup() {
   float widest = std::max(p.width, p.anchor.w);
   for (const std::string& item : p.items)
     widest = std::max(widest, gfx::text_width(item, 12, false) + 58 + (p.icons.empty() ? 0 : 24));
-  const float pw = std::min(g_W - 20, widest);
-  const float x = std::min(g_W - pw - 10, p.anchor.x);
+  const float pw = std::min(ctx.W - 20, widest);
+  const float x = std::min(ctx.W - pw - 10, p.anchor.x);
   const float ch = 30.f * n + 10;
-  const float ph = std::min(g_H - 40, ch);
+  const float ph = std::min(ctx.H - 40, ch);
   float y = p.anchor.y + p.anchor.h + 4;
-  if (y + ph > g_H - 10) {
+  if (y + ph > ctx.H - 10) {
     const float above = p.anchor.y - ph - 4;
     y = above >= 10 ? above : 10;
   }
 
-  const gfx::Rect all{0, 0, g_W, g_H};
+  const gfx::Rect all{0, 0, ctx.W, ctx.H};
   block(all);
   add_hit(all, "popup.away", close_overlay, ui::Cursor::arrow);
   gfx::fill_rect({x + 2, y + 3, pw, ph}, dark ? 0x60000000 : 0x28000000);
@@ -313,7 +313,7 @@ void draw_problems() {
   std::vector<ui::Fill> fills;
   scrollbar(list, ch, g_prob_scroll, &fills, [](float v) {
     g_prob_scroll = v;
-    g_dirty = true;
+    ctx.dirty = true;
   });
   for (const ui::Fill& f : fills) gfx::fill_round_rect(f.rect, 2, f.color);
   ok_button(r, "prob.ok");
@@ -322,7 +322,7 @@ void draw_problems() {
 // ---- the common overlay switch ----
 
 void draw_common_overlay() {
-  switch (g_ov) {
+  switch (ctx.ov) {
     case Overlay::message: draw_message(); break;
     case Overlay::confirm: draw_confirm(); break;
     case Overlay::path: draw_path(); break;

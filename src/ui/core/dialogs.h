@@ -2,7 +2,7 @@
 // centred dialog rectangle and frame, the message box, the confirmation,
 // the popup list of drop-downs and menus, and the problems list of a file
 // action. Each opener blurs the focused field, stores its content here and
-// sets g_ov; the overlay layer paints it until close_overlay.
+// sets ctx.ov; the overlay layer paints it until close_overlay.
 // UI thread only. Callbacks (on_ok, pick) run after the overlay state has
 // changed, so they may open other overlays.
 #pragma once

@@ -64,7 +64,7 @@ float caret_shift(float caret_x, float inner_w) {
 // Runs a copy: the callback may repaint or release the registration.
 void run_changed(const FieldReg& reg) {
   std::function<void()> fn = reg.changed;
-  g_dirty = true;
+  ctx.dirty = true;
   if (fn) fn();
 }
 
@@ -83,7 +83,7 @@ bool paste(FieldReg& reg) {
   size_t result = g_sel_all ? p.size() : text.size() + p.size();
   if (result > kFieldMaxBytes) {
     g_sel_all = false;
-    g_dirty = true;
+    ctx.dirty = true;
     return false;
   }
   if (g_sel_all) {
@@ -143,7 +143,7 @@ void draw_field(const gfx::Rect& r, const std::string& id, const std::string& sh
     gfx::pop_clip();
   }
 
-  registry(g_layer)[id] = FieldReg{target, std::move(changed), r, size, flag};
+  registry(ctx.layer)[id] = FieldReg{target, std::move(changed), r, size, flag};
   add_hit(r, id, [id] { focus_field(id); }, ui::Cursor::ibeam);
 }
 
@@ -180,7 +180,7 @@ void focus_field(const std::string& id) {
     if (text) {
       const float inner_w = reg->rect.w - 18;
       const float shift = caret_shift(prefix_width(*text, g_cursor, reg->size), inner_w);
-      const float t = g_mx - (reg->rect.x + 9 - shift);
+      const float t = ctx.mx - (reg->rect.x + 9 - shift);
       size_t pos = text->size();
       for (size_t b = 0; b < text->size(); b = next_boundary(*text, b)) {
         if (prefix_width(*text, b, reg->size) >= t) {
@@ -191,7 +191,7 @@ void focus_field(const std::string& id) {
       g_cursor = pos;
     }
   }
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 void blur_field() {
@@ -199,7 +199,7 @@ void blur_field() {
   erase_edit_buffer(g_focus);
   g_focus.clear();
   g_sel_all = false;
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 bool text_focused() { return focused_reg() != nullptr; }
@@ -243,7 +243,7 @@ bool field_key(int key, int mods) {
   std::string& text = *reg->text;
   g_cursor = std::min(g_cursor, text.size());
   const bool ctrl = (mods & ui::mod_ctrl) != 0;
-  auto moved = [] { g_dirty = true; };
+  auto moved = [] { ctx.dirty = true; };
   auto empty_all = [&] {
     text.clear();
     g_cursor = 0;

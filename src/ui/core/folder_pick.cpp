@@ -36,18 +36,18 @@ std::string without_trailing_slashes(std::string path) {
 }
 
 void path_ok() {
-  const std::string path = without_trailing_slashes(g_path_text);
+  const std::string path = without_trailing_slashes(ctx.folder.path_text);
   close_overlay();
-  g_dirty = true;
+  ctx.dirty = true;
   // Not checked for existence here: the callback decides.
-  if (!path.empty() && g_folder_done) g_folder_done(path);
+  if (!path.empty() && ctx.folder.done) ctx.folder.done(path);
 }
 
 }  // namespace
 
 void pick_folder(const std::string& start, std::function<void(const std::string&)> done) {
   blur_field();
-  g_folder_done = std::move(done);
+  ctx.folder.done = std::move(done);
   const char* forced = std::getenv("QORB_FOLDER");
   if (forced && *forced) {
     // Said once per answer, so a variable left set by accident shows in the log.
@@ -56,34 +56,34 @@ void pick_folder(const std::string& start, std::function<void(const std::string&
   } else {
     platform::startFolderDialog(i18n::T("folder.title"), start.empty() ? paths::home_dir() : start);
   }
-  g_folder_pending = true;
-  g_path_text = start;
+  ctx.folder.pending = true;
+  ctx.folder.path_text = start;
 }
 
 bool folder_frame() {
-  if (!g_folder_pending) return false;
+  if (!ctx.folder.pending) return false;
   std::string path;
   switch (platform::pollDialog(&path)) {
     case platform::DialogState::chosen:
-      g_folder_pending = false;
-      if (g_folder_done) g_folder_done(path);
-      g_dirty = true;
+      ctx.folder.pending = false;
+      if (ctx.folder.done) ctx.folder.done(path);
+      ctx.dirty = true;
       changed();
       break;
     case platform::DialogState::failed:
-      g_folder_pending = false;
-      g_ov = Overlay::path;
+      ctx.folder.pending = false;
+      open_overlay(Overlay::path);
       g_focus_path_field = true;
-      g_dirty = true;
+      ctx.dirty = true;
       break;
     case platform::DialogState::cancelled:
-      g_folder_pending = false;
+      ctx.folder.pending = false;
       break;
     case platform::DialogState::idle:
     case platform::DialogState::open:
       break;
   }
-  return g_folder_pending;
+  return ctx.folder.pending;
 }
 
 void draw_path() {
@@ -93,7 +93,7 @@ void draw_path() {
   dialog_frame(r, title, true);
   label({r.x + 22, r.y + 54, r.w - 44, 20}, i18n::T("folder.type_path"), 12, theme::colors()[7], gfx::left,
         false);
-  text_field({r.x + 22, r.y + 80, r.w - 44, 36}, "path.field", &g_path_text, "/", nullptr, false, 14, false);
+  text_field({r.x + 22, r.y + 80, r.w - 44, 36}, "path.field", &ctx.folder.path_text, "/", nullptr, false, 14, false);
   if (std::exchange(g_focus_path_field, false)) focus_field("path.field");
   const std::string ok = i18n::T("btn.ok");
   const float bw = button_width(ok, false, 14);
@@ -101,9 +101,9 @@ void draw_path() {
 }
 
 void reset_folder_pick() {
-  g_folder_done = nullptr;
-  g_folder_pending = false;
-  g_path_text.clear();
+  ctx.folder.done = nullptr;
+  ctx.folder.pending = false;
+  ctx.folder.path_text.clear();
   g_focus_path_field = false;
 }
 

@@ -44,14 +44,14 @@ void add_hit(const gfx::Rect& r, const std::string& id, std::function<void()> fn
     if (y1 <= y0) return;
     cut = {x0, y0, x1 - x0, y1 - y0};
   }
-  auto& list = g_layer != Layer::base ? g_hits_over : g_hits_base;
+  auto& list = ctx.layer != Layer::base ? g_hits_over : g_hits_base;
   list.push_back(Hit{cut, id, std::move(fn), c});
 }
 
 void block(const gfx::Rect& r) { add_hit(r, "", nullptr, ui::Cursor::arrow); }
 
 void shade() {
-  gfx::Rect all{0, 0, g_W, g_H};
+  gfx::Rect all{0, 0, ctx.W, ctx.H};
   gfx::fill_rect(all, theme::colors()[27]);
   block(all);
 }
@@ -59,7 +59,7 @@ void shade() {
 const Hit* hit_at(float x, float y) {
   if (!g_hits_over.empty()) {
     if (const Hit* h = topmost(g_hits_over, x, y)) return h;
-    if (g_ov != Overlay::none) return nullptr;
+    if (ctx.ov != Overlay::none) return nullptr;
   }
   return topmost(g_hits_base, x, y);
 }
@@ -72,15 +72,15 @@ void clear_hits(Layer layer) {
 bool hovered(const std::string& id) { return !id.empty() && id == g_hover; }
 
 void set_hover_from_mouse() {
-  const Hit* h = hit_at(g_mx, g_my);
+  const Hit* h = hit_at(ctx.mx, ctx.my);
   std::string id = h ? h->id : std::string();
   if (id != g_hover) {
     g_hover = std::move(id);
-    g_dirty = true;
+    ctx.dirty = true;
   }
 }
 
-bool overlay_active() { return g_ov != Overlay::none; }
+bool overlay_active() { return ctx.ov != Overlay::none; }
 
 void reset_hits() {
   g_hits_base.clear();

@@ -51,7 +51,7 @@ size_t cell_length(unsigned char lead) {
 void advance_ring_clock() {
   const bool paused = scan::paused();
   if (g_ring_last != 0 && !paused) {
-    const double dt = static_cast<double>(g_now - g_ring_last) / 1000;
+    const double dt = static_cast<double>(ctx.now - g_ring_last) / 1000;
     // A long gap (a stall, a hidden window) steps a fixed amount instead of
     // jumping the spinner around.
     if (dt < 0.05) {
@@ -62,7 +62,7 @@ void advance_ring_clock() {
       g_ring_spin = std::fmod(g_ring_spin + 11, 360.0f);
     }
   }
-  g_ring_last = g_now;
+  g_ring_last = ctx.now;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ ui::TextRun make_run(const std::string& text, float x, float y, float h, float s
 // when small is not empty, the small text below it (or "Paused" while the
 // scan is paused). fraction 0..1 lights the segments clockwise from the top;
 // a negative fraction runs a spinner. Advances the shared ring clock from
-// g_now, by at most 0.05 s (11 degrees) per call; it stands still while the
+// ctx.now, by at most 0.05 s (11 degrees) per call; it stands still while the
 // scan is paused.
 void progress_ring(ui::LiveView& view, float cx, float cy, float radius, float fraction, const std::string& big,
                    const std::string& small);

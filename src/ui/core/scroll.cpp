@@ -32,7 +32,7 @@ bool in_grab_zone(const VBar& b, float x, float y) {
 
 const VBar* bar_at(float x, float y) {
   static const int kOverlayOnly[] = {2}, kBaseLists[] = {1, 0};
-  const bool modal = g_ov != Overlay::none;
+  const bool modal = ctx.ov != Overlay::none;
   const int* lists = modal ? kOverlayOnly : kBaseLists;
   const int n = modal ? 1 : 2;
   for (int i = 0; i < n; ++i)
@@ -105,7 +105,7 @@ bool HScroll::press(float mx, float my, const gfx::Rect& list) {
       x = (mx - tw / 2 - list.x) / (list.w - tw) * (content - view);
       clamp();
     }
-    g_dirty = true;
+    ctx.dirty = true;
   }
   drag = 1;
   return true;
@@ -117,7 +117,7 @@ bool HScroll::move(float mx, const gfx::Rect& list) {
   const float range = list.w - tw;
   if (range > 0) x = (mx - grab - list.x) / range * (content - view);
   clamp();
-  g_dirty = true;
+  ctx.dirty = true;
   return true;
 }
 
@@ -141,8 +141,8 @@ void scrollbar(const gfx::Rect& track, float content, float scroll, std::vector<
     if (g_vdrag.set_scroll)
       active = g_vdrag.track.x == track.x && g_vdrag.track.y == track.y;
     else
-      active = g_mx >= right - kZoneLeft && g_mx <= right + kZoneRight && g_my >= track.y &&
-               g_my <= track.y + h;
+      active = ctx.mx >= right - kZoneLeft && ctx.mx <= right + kZoneRight && ctx.my >= track.y &&
+               ctx.my <= track.y + h;
     g_vbars[g_vbar_layer].push_back({track, content, std::move(set_scroll)});
   }
   const uint32_t ink = theme::colors()[6];

@@ -7,6 +7,7 @@
 #include "ops/journal.h"
 #include "ops/plan.h"
 #include "shell/platform.h"
+#include "ui/core/action_card.h"
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
@@ -20,15 +21,15 @@ constexpr uint64_t kToastMs = 5000;
 constexpr float kToastText = 12;
 
 void hide_toast() {
-  g_toast.clear();
-  g_toast_until = 0;
+  ctx.toast.text.clear();
+  ctx.toast.until = 0;
 }
 
 void click_toast_link() {
-  std::function<void()> fn = g_toast_fn;  // the callback may show the next toast
+  std::function<void()> fn = ctx.toast.fn;  // the callback may show the next toast
   hide_toast();
   if (fn) fn();
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 // Code points of scripts that the per-glyph text runs cannot place.
@@ -39,30 +40,30 @@ bool is_complex(uint32_t cp) {
 
 }  // namespace
 
-void changed() { g_save_at = platform::ticks_ms() + kSaveDelayMs; }
+void changed() { ctx.save_at = platform::ticks_ms() + kSaveDelayMs; }
 
 void toast(const std::string& text, const std::string& link, std::function<void()> fn) {
-  g_toast = text;
-  g_toast_link = link;
-  g_toast_fn = std::move(fn);
-  g_toast_until = platform::ticks_ms() + kToastMs;
-  g_dirty = true;
+  ctx.toast.text = text;
+  ctx.toast.link = link;
+  ctx.toast.fn = std::move(fn);
+  ctx.toast.until = platform::ticks_ms() + kToastMs;
+  ctx.dirty = true;
 }
 
 void toast_frame() {
-  if (g_toast_until != 0 && platform::ticks_ms() >= g_toast_until) {
+  if (ctx.toast.until != 0 && platform::ticks_ms() >= ctx.toast.until) {
     hide_toast();
-    g_dirty = true;
+    ctx.dirty = true;
   }
 }
 
 void draw_toast() {
-  if (g_toast_until == 0 || g_toast.empty()) return;
-  const bool link = !g_toast_link.empty();
-  const float tw = gfx::text_width(g_toast, kToastText, false);
-  const float lw = link ? gfx::text_width(g_toast_link, kToastText, true) + 24 : 0;
-  const float w = std::min(tw + lw + 56, g_W - 40), h = 44;
-  const float x = g_W - w - 20, y = g_H - 84;
+  if (ctx.toast.until == 0 || ctx.toast.text.empty()) return;
+  const bool link = !ctx.toast.link.empty();
+  const float tw = gfx::text_width(ctx.toast.text, kToastText, false);
+  const float lw = link ? gfx::text_width(ctx.toast.link, kToastText, true) + 24 : 0;
+  const float w = std::min(tw + lw + 56, ctx.W - 40), h = 44;
+  const float x = ctx.W - w - 20, y = ctx.H - 84;
   const bool dark = theme::dark();
   const uint32_t* pal = theme::colors();
   gfx::fill_rect({x + 1, y + 2, w, h}, dark ? 0x60000000 : 0x22000000);
@@ -70,11 +71,11 @@ void draw_toast() {
   gfx::stroke_round_rect({x, y, w, h}, 3, dark ? 0xff4a4a4a : 0xffa8a8a8, 1);
   gfx::fill_rect({x, y, 4, h}, keep_color());
   icon(Icon::check, x + 16, y + 15, 14, keep_color());
-  label_el({x + 40, y, w - 48 - lw, h}, g_toast, kToastText, pal[8], gfx::at_end, gfx::left, false);
+  label_el({x + 40, y, w - 48 - lw, h}, ctx.toast.text, kToastText, pal[8], gfx::at_end, gfx::left, false);
   if (!link) return;
   const gfx::Rect lr{x + w - lw - 8, y + 7, lw, 30};
   if (hovered("toast.link")) gfx::fill_round_rect(lr, 3, pal[23]);
-  gfx::text(lr, g_toast_link, kToastText, accent(), gfx::center, true, true);
+  gfx::text(lr, ctx.toast.link, kToastText, accent(), gfx::center, true, true);
   add_hit(lr, "toast.link", click_toast_link, ui::Cursor::hand);
 }
 
@@ -85,9 +86,9 @@ bool action_running() { return ops::running(); }
 void open_journal() {
   blur_field();
   ops::reload_journal();
-  g_dirty = true;
-  g_ov = Overlay::journal;
-  ui::g_list_scroll = 0;
+  ctx.dirty = true;
+  open_overlay(Overlay::journal);
+  ui::core::ctx.list_scroll = 0;
 }
 
 bool needs_shaping(const std::string& text) {

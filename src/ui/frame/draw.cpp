@@ -13,9 +13,11 @@
 #include "ui/core/toast.h"
 #include "ui/frame/frame_state.h"
 #include "ui/frame/layout.h"
-#include "ui/frame/screen_table.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/help/help.h"
+#include "ui/screens/notice/notice.h"
+#include "ui/screens/screen_table.h"
 #include "ui/frame/ui.h"
+#include "ui/screens/search/search.h"
 
 namespace ui {
 namespace {
@@ -25,17 +27,17 @@ namespace {
 core::Overlay g_painted_ov = core::Overlay::none;
 
 void draw_body() {
-  const ScreenCalls& screen = screen_of(core::S->mode);
+  const ScreenRow& screen = current_row();
   if (!screen.with_panel) {
     screen.draw_base({L.panel.x, L.panel.y, L.content.x + L.content.w - L.panel.x, L.panel.h});
     return;
   }
-  screens().panel_draw(L.panel);
+  screens().panel.draw(L.panel);
   screen.draw_base(L.content);
 }
 
 void draw_open_overlay() {
-  switch (core::g_ov) {
+  switch (core::ctx.ov) {
     case core::Overlay::popup: core::draw_popup(); break;
     case core::Overlay::settings: draw_settings(); break;
     case core::Overlay::languages:
@@ -61,13 +63,13 @@ gfx::Rect action_card_rect() {
 }
 
 void draw_base(int w, int h) {
-  core::g_W = static_cast<float>(w);
-  core::g_H = static_cast<float>(h);
-  L = layout_for(core::g_W, core::g_H);
-  core::g_layer = core::Layer::base;
+  core::ctx.W = static_cast<float>(w);
+  core::ctx.H = static_cast<float>(h);
+  L = layout_for(core::ctx.W, core::ctx.H);
+  core::ctx.layer = core::Layer::base;
   core::clear_hits(core::Layer::base);
   core::vbars_begin(0);
-  gfx::fill_rect({0, 0, core::g_W, core::g_H}, theme::colors()[0]);
+  gfx::fill_rect({0, 0, core::ctx.W, core::ctx.H}, theme::colors()[0]);
   draw_header();
   draw_body();
   draw_status();
@@ -82,13 +84,13 @@ void draw_base(int w, int h) {
 }
 
 bool draw_overlay(int w, int h) {
-  core::g_layer = core::Layer::overlay;
-  core::g_W = static_cast<float>(w);
-  core::g_H = static_cast<float>(h);
+  core::ctx.layer = core::Layer::overlay;
+  core::ctx.W = static_cast<float>(w);
+  core::ctx.H = static_cast<float>(h);
   core::clear_hits(core::Layer::overlay);
   core::vbars_begin(2);
-  if (core::g_ov == core::Overlay::journal && g_painted_ov != core::Overlay::journal) journal_refresh();
-  g_painted_ov = core::g_ov;
+  if (core::ctx.ov == core::Overlay::journal && g_painted_ov != core::Overlay::journal) journal_refresh();
+  g_painted_ov = core::ctx.ov;
   bool drew = true;
   if (core::overlay_active())
     draw_open_overlay();
@@ -96,7 +98,7 @@ bool draw_overlay(int w, int h) {
     draw_crash_banner();
   else
     drew = false;
-  core::g_layer = core::Layer::base;
+  core::ctx.layer = core::Layer::base;
   return drew;
 }
 

@@ -21,8 +21,13 @@
 #include "ui/core/toast.h"
 #include "ui/frame/demo.h"
 #include "ui/frame/frame_state.h"
-#include "ui/frame/screens.h"
 #include "ui/frame/ui.h"
+#include "ui/screens/dupes/dupes.h"
+#include "ui/screens/find/find.h"
+#include "ui/screens/jobs/jobs.h"
+#include "ui/screens/notice/notice.h"
+#include "ui/screens/rename/rename.h"
+#include "ui/screens/search/search.h"
 
 namespace ui {
 namespace {
@@ -54,8 +59,8 @@ void apply_start_switches(Settings& s) {
   }
   if (const std::string m = env("QORB_MODE"); !m.empty()) s.mode = mode_of(m);
   if (const std::string o = env("QORB_OPEN"); !o.empty()) {
-    if (o == "settings") core::g_ov = core::Overlay::settings;
-    else if (o == "journal") core::g_ov = core::Overlay::journal;
+    if (o == "settings") core::open_overlay(core::Overlay::settings);
+    else if (o == "journal") core::open_overlay(core::Overlay::journal);
     else if (o == "safety") core::notice::open_safety();
     else if (o == "perm") core::notice::open_perm();
   }
@@ -82,7 +87,7 @@ void init(Settings* s) {
 
 void set_crash_report(const std::string& text) {
   g_crash = text;
-  core::g_dirty = true;
+  core::ctx.dirty = true;
 }
 
 const std::string& crash_report() { return g_crash; }
@@ -93,9 +98,9 @@ bool on_frame() {
   // A stall advances the screens by one capped step, not by its length.
   const double dt = std::min(0.05, static_cast<double>(now - g_last_ms) / 1000.0);
   g_last_ms = now;
-  core::g_now = now;
-  if (core::g_save_at != 0 && now >= core::g_save_at) {
-    core::g_save_at = 0;
+  core::ctx.now = now;
+  if (core::ctx.save_at != 0 && now >= core::ctx.save_at) {
+    core::ctx.save_at = 0;
     settings::save(*core::S);
   }
   core::toast_frame();
@@ -110,14 +115,14 @@ bool on_frame() {
   const bool busy = scan::running() || ops::running();
   if (busy != was_busy) {
     was_busy = busy;
-    core::g_dirty = true;
+    core::ctx.dirty = true;
   }
   return true;
 }
 
 bool take_dirty() {
-  const bool d = core::g_dirty;
-  core::g_dirty = false;
+  const bool d = core::ctx.dirty;
+  core::ctx.dirty = false;
   return d;
 }
 
@@ -134,15 +139,15 @@ View view_for(int w, int h) {
   return View{k, w / k, h / k};
 }
 
-void set_pixel_scale(float k) { core::g_k = k; }
+void set_pixel_scale(float k) { core::ctx.k = k; }
 
 void set_gpu_info(const std::string& renderer, const std::string& gl) {
   g_gpu_renderer = renderer;
   g_gpu_gl = gl;
-  core::g_dirty = true;
+  core::ctx.dirty = true;
 }
 
-void settings_changed() { core::g_save_at = platform::ticks_ms() + 800; }
+void settings_changed() { core::ctx.save_at = platform::ticks_ms() + 800; }
 
 void persist() {}
 
@@ -169,7 +174,7 @@ void shutdown() {
 LiveView live_view() {
   LiveView view;
   core::vbars_begin(1);
-  core::fx_logo(view, static_cast<double>(core::g_now) / 1000.0);
+  core::fx_logo(view, static_cast<double>(core::ctx.now) / 1000.0);
   switch (core::S ? core::S->mode : 0) {
     case 0: core::dupesui::live(view); break;
     case 1: core::renameui::live(view); break;

@@ -22,7 +22,7 @@ void draw_status();
 // The status line's text for the current state and mode.
 std::string status_text();
 
-// The history overlay (7) keeps a summary of the journal's batches instead of
+// The history overlay (Overlay::journal) keeps a summary of the journal's batches instead of
 // copying every path pair at each paint. It is refreshed when the overlay
 // opens, after clearing, and when a file action starts or ends while it is
 // open (journal_frame, once per frame).

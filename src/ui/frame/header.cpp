@@ -15,9 +15,9 @@
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
 #include "ui/frame/frame_state.h"
-#include "ui/frame/logo.h"
-#include "ui/frame/screen_table.h"
-#include "ui/frame/screens.h"
+#include "ui/core/logo.h"
+#include "ui/screens/help/help.h"
+#include "ui/screens/screen_table.h"
 
 namespace ui {
 namespace {
@@ -49,13 +49,13 @@ void select_mode(int mode) {
   if (core::S->mode == mode) return;
   core::blur_field();
   core::S->mode = mode;
-  core::g_dirty = true;
+  core::ctx.dirty = true;
   core::changed();
 }
 
 void draw_tabs() {
   const uint32_t* pal = theme::colors();
-  const float W = core::g_W;
+  const float W = core::ctx.W;
   const float sw = std::min(W - 560, 980.0f);
   std::vector<std::string> labels;
   std::vector<float> natural;
@@ -96,7 +96,7 @@ void draw_tabs() {
 
 void draw_header() {
   const uint32_t* pal = theme::colors();
-  const float W = core::g_W;
+  const float W = core::ctx.W;
   gfx::fill_rect({0, 0, W, 60}, band_colour());
   gfx::line(0, 59.5f, W, 59.5f, pal[4], 1);
 
@@ -110,15 +110,15 @@ void draw_header() {
 
   core::icon_button({W - 54, 12, 36, 36}, "hdr.settings", core::Icon::gear,
                     [] {
-                      core::g_ov = core::Overlay::settings;
-                      core::g_dirty = true;
+                      core::open_overlay(core::Overlay::settings);
+                      core::ctx.dirty = true;
                     },
                     true, 0);
   const float jw = core::button_width(T("menu.journal"), true, 12);
   const float hw = core::button_width(T("help.btn"), false, 12) + 26;
   const float hx = W - 62 - jw - 8 - hw;
   core::button({hx, 14, hw, 32}, "hdr.help", T("help.btn"),
-               [] { screens().open_help(core::help::topic_for_mode()); }, core::Style::flat, true, -1, 12);
+               [] { screens().help.open(core::help::topic_for_mode()); }, core::Style::flat, true, -1, 12);
   gfx::stroke_round_rect({hx + 7, 22, 16, 16}, 2, pal[7], 1);
   core::label({hx + 7, 20, 16, 20}, "?", 10.5f, pal[8], gfx::Align::center, true);
   core::button({W - 62 - jw, 14, jw, 32}, "hdr.journal", T("menu.journal"), core::open_journal, core::Style::flat,

@@ -13,31 +13,31 @@
 #include "ui/core/keys.h"
 #include "ui/core/scroll.h"
 #include "ui/core/toast.h"
-#include "ui/frame/screen_table.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/help/help.h"
+#include "ui/screens/notice/notice.h"
+#include "ui/screens/screen_table.h"
 #include "ui/frame/ui.h"
+#include "ui/screens/search/search.h"
 
 namespace ui {
 namespace {
 
-constexpr int kButtonLeft = 1, kButtonRight = 3;
-
-const ScreenCalls& current() { return screen_of(core::S->mode); }
+const ScreenRow& current() { return current_row(); }
 
 bool list_overlay_open() {
-  return core::g_ov == core::Overlay::languages || core::g_ov == core::Overlay::licenses ||
-         core::g_ov == core::Overlay::journal;
+  return core::ctx.ov == core::Overlay::languages || core::ctx.ov == core::Overlay::licenses ||
+         core::ctx.ov == core::Overlay::journal;
 }
 
 }  // namespace
 
 bool on_mouse_down(float x, float y, int button, int, int clicks) {
-  core::g_mx = x;
-  core::g_my = y;
+  core::ctx.mx = x;
+  core::ctx.my = y;
   const core::Hit* hit = nullptr;
-  if (button == kButtonLeft) {
+  if (button == button_left) {
     if (core::vbar_press(x, y)) {
-      core::g_dirty = true;
+      core::ctx.dirty = true;
       return true;
     }
     hit = core::hit_at(x, y);
@@ -49,46 +49,46 @@ bool on_mouse_down(float x, float y, int button, int, int clicks) {
         fn();
         settings_changed();
       }
-      core::g_dirty = true;
+      core::ctx.dirty = true;
       return true;
     }
     if (core::overlay_active()) {
       // Modal: a press beside the overlay reaches nothing below it.
-      if (core::g_ov == core::Overlay::popup) core::close_overlay();
+      if (core::ctx.ov == core::Overlay::popup) core::close_overlay();
       return true;
     }
   } else {
     hit = core::hit_at(x, y);
     if (core::overlay_active()) return true;
-    if (hit && button == kButtonRight) return true;
+    if (hit && button == button_right) return true;
   }
   core::blur_field();
-  const ScreenCalls& screen = current();
+  const ScreenRow& screen = current();
   if (!screen.mouse_down || !screen.mouse_down(x, y, button, clicks)) return false;
   settings_changed();
   return true;
 }
 
 void on_mouse_move(float x, float y, int) {
-  core::g_mx = x;
-  core::g_my = y;
+  core::ctx.mx = x;
+  core::ctx.my = y;
   if (core::vbar_drag(y)) {
-    core::g_dirty = true;
+    core::ctx.dirty = true;
     return;
   }
-  const ScreenCalls& screen = current();
+  const ScreenRow& screen = current();
   if (screen.mouse_move && screen.mouse_move(x, y)) return;
   core::set_hover_from_mouse();
 }
 
 void on_mouse_up(float, float, int) {
   core::vbar_release();
-  if (const ScreenCalls& screen = current(); screen.mouse_up) screen.mouse_up();
+  if (const ScreenRow& screen = current(); screen.mouse_up) screen.mouse_up();
 }
 
 void on_mouse_leave() {
-  core::g_mx = -1;
-  core::g_my = -1;
+  core::ctx.mx = -1;
+  core::ctx.my = -1;
   core::set_hover_from_mouse();
 }
 
@@ -101,13 +101,13 @@ void on_wheel(float x, float y, float dx, float dy, int mods) {
       core::notice::wheel(dy))
     return;
   if (list_overlay_open()) {
-    g_list_scroll -= dy * 40;  // the overlay's paint clamps it
-    core::g_dirty = true;
+    core::ctx.list_scroll -= dy * 40;  // the overlay's paint clamps it
+    core::ctx.dirty = true;
     return;
   }
   if (core::overlay_active()) return;
-  const ScreenCalls& screen = current();
-  if (screen.with_panel && dy != 0 && screens().panel_wheel(x, y, dy)) return;
+  const ScreenRow& screen = current();
+  if (screen.with_panel && dy != 0 && screens().panel.wheel(x, y, dy)) return;
   if (screen.wheel) screen.wheel(x, y, dx, dy);
 }
 
@@ -117,7 +117,7 @@ bool on_key(int key, int mods) {
   const bool ctrl = (mods & mod_ctrl) != 0;
   if (key == key_q && ctrl) return request_quit();
   if (key == key_f1) {
-    screens().open_help(core::help::topic_for_mode());
+    screens().help.open(core::help::topic_for_mode());
     return true;
   }
   if (key == key_escape) {
@@ -127,11 +127,11 @@ bool on_key(int key, int mods) {
       scan::cancel();
     else if (ops::running())
       ops::cancel();
-    core::g_dirty = true;
+    core::ctx.dirty = true;
     return true;
   }
   if (core::overlay_active()) {
-    if (key == key_enter && (core::g_ov == core::Overlay::message || core::g_ov == core::Overlay::problems))
+    if (key == key_enter && (core::ctx.ov == core::Overlay::message || core::ctx.ov == core::Overlay::problems))
       core::close_overlay();
     return true;  // modal: no key reaches the screen below
   }
@@ -140,10 +140,10 @@ bool on_key(int key, int mods) {
     static constexpr int next[] = {1, 4, 3, 0, 2};
     core::S->mode = next[std::clamp(core::S->mode, 0, 4)];
     settings_changed();
-    core::g_dirty = true;
+    core::ctx.dirty = true;
     return true;
   }
-  const ScreenCalls& screen = current();
+  const ScreenRow& screen = current();
   return screen.key && screen.key(key, mods);
 }
 
@@ -153,7 +153,7 @@ void on_text(const std::string& text) {
 
 Cursor cursor_at(float x, float y) {
   if (!core::overlay_active()) {
-    const ScreenCalls& screen = current();
+    const ScreenRow& screen = current();
     if (screen.over_divider && screen.over_divider(x, y)) return Cursor::size_we;
   }
   const core::Hit* hit = core::hit_at(x, y);

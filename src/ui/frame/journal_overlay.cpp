@@ -9,6 +9,7 @@
 #include "i18n/theme.h"
 #include "ops/journal.h"
 #include "ops/plan.h"
+#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
@@ -72,18 +73,18 @@ void journal_refresh() {
     if (b.pairs > 0) row.detail += "  \u00b7  " + core::disp_path(b.first_old);
     g_rows.push_back(std::move(row));
   }
-  core::g_dirty = true;
+  core::ctx.dirty = true;
 }
 
 void journal_frame() {
-  if (core::g_ov == core::Overlay::journal && ops::running() != g_rows_while_running) journal_refresh();
+  if (core::ctx.ov == core::Overlay::journal && ops::running() != g_rows_while_running) journal_refresh();
 }
 
 const std::vector<JournalRow>& journal_rows() { return g_rows; }
 
 void draw_journal() {
   const uint32_t* pal = theme::colors();
-  const float W = core::g_W, H = core::g_H;
+  const float W = core::ctx.W, H = core::ctx.H;
   core::shade();
   const gfx::Rect D = core::dialog_rect(std::min(W - 40, 860.0f), std::min(H - 60, 560.0f));
   core::dialog_frame(D, T("menu.journal"), true);
@@ -95,11 +96,11 @@ void draw_journal() {
     core::wrapped({A.x + 30, A.y + 40, A.w - 60, 80}, T("journal.empty"), 14, pal[7], gfx::Align::center);
 
   const float max_scroll = std::max(0.0f, kRowH * static_cast<float>(g_rows.size()) - A.h + 8);
-  g_list_scroll = std::clamp(g_list_scroll, 0.0f, max_scroll);
+  core::ctx.list_scroll = std::clamp(core::ctx.list_scroll, 0.0f, max_scroll);
   gfx::push_clip(A);
   core::push_hit_clip(A);
   for (size_t i = 0; i < g_rows.size(); ++i) {
-    const float y = A.y + 4 + kRowH * static_cast<float>(i) - g_list_scroll;
+    const float y = A.y + 4 + kRowH * static_cast<float>(i) - core::ctx.list_scroll;
     if (y + kRowH <= A.y || y >= A.y + A.h) continue;
     draw_row(g_rows[i], i, A, y);
   }

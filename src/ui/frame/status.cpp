@@ -15,7 +15,9 @@
 #include "ui/core/text_format.h"
 #include "ui/core/widgets.h"
 #include "ui/frame/frame_state.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/dupes/dupes.h"
+#include "ui/screens/find/find.h"
+#include "ui/screens/notice/notice.h"
 
 namespace ui {
 namespace {
@@ -48,7 +50,7 @@ std::string status_text() {
 
 void draw_status() {
   const uint32_t* pal = theme::colors();
-  const float W = core::g_W, H = core::g_H;
+  const float W = core::ctx.W, H = core::ctx.H;
   const bool snap = core::notice::is_snap();
   gfx::fill_rect({0, H - 28, W, 28}, theme::dark() ? 0xff2b2b2b : 0xfff7f7f7);
   gfx::line(0, H - 28 + 0.5f, W, H - 28 + 0.5f, pal[4], 1);

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ui/core/live_view.h"
-#include "ui/frame/logo.h"
+#include "ui/core/logo.h"
 
 struct Settings;
 

@@ -32,9 +32,9 @@ struct ActionCardTest : probe::ToolkitTest {
   }
   // Frames until the report has been handled (a dialog opened).
   void finish() {
-    for (int i = 0; i < 5000 && (ops::running() || g_ov == Overlay::none); ++i) {
+    for (int i = 0; i < 5000 && (ops::running() || ctx.ov == Overlay::none); ++i) {
       action_frame();
-      if (g_ov != Overlay::none) break;
+      if (ctx.ov != Overlay::none) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
@@ -53,13 +53,13 @@ TEST_F(ActionCardTest, RunOfNothingSaysZeroDone) {
   plan.kind = ops::Kind::remove;
   ASSERT_TRUE(ops::start(plan));
   finish();
-  EXPECT_EQ(g_ov, Overlay::message);
+  EXPECT_EQ(ctx.ov, Overlay::message);
   EXPECT_TRUE(ends_with(last_log(), "Delete permanently: 0 done")) << last_log();
   EXPECT_EQ(g_ops_prog.total, 0u);
   // The report is taken once: later frames change nothing.
-  g_ov = Overlay::none;
+  ctx.ov = Overlay::none;
   action_frame();
-  EXPECT_EQ(g_ov, Overlay::none);
+  EXPECT_EQ(ctx.ov, Overlay::none);
 }
 
 TEST_F(ActionCardTest, ProblemsOpenOnlyTheProblemsOverlayAndTheFollowUpRunsFirst) {
@@ -81,26 +81,26 @@ TEST_F(ActionCardTest, ProblemsOpenOnlyTheProblemsOverlayAndTheFollowUpRunsFirst
   Overlay seen = Overlay::journal;
   after_action([&] {
     ++runs;
-    seen = g_ov;
+    seen = ctx.ov;
   });
   ASSERT_TRUE(ops::start(plan));
   finish();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(seen, Overlay::none) << "the follow-up runs before any dialog opens";
   EXPECT_FALSE(g_after);
-  EXPECT_EQ(g_ov, Overlay::problems);
+  EXPECT_EQ(ctx.ov, Overlay::problems);
   EXPECT_FALSE(testing_support::exists(a.path));
   const std::string log = last_log();
   EXPECT_NE(log.find("Delete permanently: 1 done \xc2\xb7 5 B freed\n1 skipped"), std::string::npos)
       << log;
 
   // A second run without a follow-up opens its message alone.
-  g_ov = Overlay::none;
+  ctx.ov = Overlay::none;
   plan.items = {};
   ASSERT_TRUE(ops::start(plan));
   finish();
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(g_ov, Overlay::message);
+  EXPECT_EQ(ctx.ov, Overlay::message);
 }
 
 TEST_F(ActionCardTest, SummaryLinesByKind) {
@@ -119,13 +119,13 @@ TEST_F(ActionCardTest, SummaryLinesByKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log);
-    g_ov = Overlay::none;
+    ctx.ov = Overlay::none;
     ASSERT_TRUE(ops::launch(0, [&c](ops::Ctx&, ops::Report& r) {
       r.kind = c.kind, r.ok = c.ok, r.bytes = c.bytes, r.skipped = c.skipped, r.failed = c.failed;
       r.cancelled = c.cancelled, r.batch = c.batch;
     }));
     finish();
-    EXPECT_EQ(g_ov, Overlay::message);
+    EXPECT_EQ(ctx.ov, Overlay::message);
     EXPECT_TRUE(ends_with(last_log(), c.log)) << last_log();
   }
 }

@@ -26,7 +26,7 @@ struct DialogsTest : probe::ToolkitTest {};
 void paint_overlay(Probe& p) {
   p.over([] {
     vbars_begin(2);
-    if (g_ov == Overlay::popup)
+    if (ctx.ov == Overlay::popup)
       draw_popup();
     else
       draw_common_overlay();
@@ -62,7 +62,7 @@ TEST_F(DialogsTest, MessageGeometryAndClose) {
     Probe p(1280, 720, scale);
     const std::string text = "The files were moved.\nSecond line.";
     message("Done", text);
-    EXPECT_EQ(g_ov, Overlay::message);
+    EXPECT_EQ(ctx.ov, Overlay::message);
     paint_overlay(p);
     const float th = gfx::wrapped_height(text, 14, 516);
     ASSERT_GT(th, 20);
@@ -73,9 +73,9 @@ TEST_F(DialogsTest, MessageGeometryAndClose) {
     EXPECT_TRUE(starts_at("dlg.close", x + w - 42, y + 10));
     // The shade swallows clicks beside the dialog.
     EXPECT_EQ(p.press(5, 5), "");
-    EXPECT_EQ(g_ov, Overlay::message);
+    EXPECT_EQ(ctx.ov, Overlay::message);
     p.click("msg.ok");
-    EXPECT_EQ(g_ov, Overlay::none);
+    EXPECT_EQ(ctx.ov, Overlay::none);
   }
   // A very long text stops at the canvas height minus 40.
   Probe p;
@@ -140,7 +140,7 @@ TEST_F(DialogsTest, OnOkRunsAfterTheOverlayClosedAndMayOpenAnother) {
   ConfirmSpec spec;
   spec.ok_label = "Go";
   spec.on_ok = [&] {
-    seen.push_back(g_ov);
+    seen.push_back(ctx.ov);
     ConfirmSpec next;
     next.title = "Second";
     next.ok_label = "Again";
@@ -151,15 +151,15 @@ TEST_F(DialogsTest, OnOkRunsAfterTheOverlayClosedAndMayOpenAnother) {
   paint_overlay(p);
   p.click("cf.yes");
   ASSERT_EQ(seen, std::vector<Overlay>{Overlay::none});
-  EXPECT_EQ(g_ov, Overlay::confirm);
+  EXPECT_EQ(ctx.ov, Overlay::confirm);
   paint_overlay(p);
   // Cancel and the close cross never run on_ok.
   p.click("cf.no");
-  EXPECT_EQ(g_ov, Overlay::none);
+  EXPECT_EQ(ctx.ov, Overlay::none);
   confirm(spec);
   paint_overlay(p);
   p.click("dlg.close");
-  EXPECT_EQ(g_ov, Overlay::none);
+  EXPECT_EQ(ctx.ov, Overlay::none);
   EXPECT_EQ(seen.size(), 1u);
 }
 
@@ -207,35 +207,35 @@ TEST_F(DialogsTest, PopupWheelStopsAtTheEnd) {
 
 TEST_F(DialogsTest, PickReturnsToTheOverlayItCameFromFirst) {
   Probe p;
-  g_ov = Overlay::settings;
+  open_overlay(Overlay::settings);
   std::vector<std::pair<int, Overlay>> picks;
-  open_popup({100, 100, 200, 30}, {"a", "b", "c"}, 1, [&](int i) { picks.push_back({i, g_ov}); }, 0,
+  open_popup({100, 100, 200, 30}, {"a", "b", "c"}, 1, [&](int i) { picks.push_back({i, ctx.ov}); }, 0,
              {-1, static_cast<int>(Icon::folder)});
   paint_overlay(p);
   p.click("popup#2");
   ASSERT_EQ(picks.size(), 1u);
   EXPECT_EQ(picks[0].first, 2);
   EXPECT_EQ(picks[0].second, Overlay::settings);
-  EXPECT_EQ(g_ov, Overlay::settings);
-  EXPECT_EQ(g_save_at, fake_platform::now_ms + 800) << "a pick schedules the settings save";
+  EXPECT_EQ(ctx.ov, Overlay::settings);
+  EXPECT_EQ(ctx.save_at, fake_platform::now_ms + 800) << "a pick schedules the settings save";
 
   // A click away closes without a pick; a click on the list margin does nothing.
-  open_popup({100, 100, 200, 30}, {"a"}, -1, [&](int i) { picks.push_back({i, g_ov}); }, 0, {});
+  open_popup({100, 100, 200, 30}, {"a"}, -1, [&](int i) { picks.push_back({i, ctx.ov}); }, 0, {});
   paint_overlay(p);
   EXPECT_EQ(p.press(102, 136), "");
-  EXPECT_EQ(g_ov, Overlay::popup);
+  EXPECT_EQ(ctx.ov, Overlay::popup);
   EXPECT_EQ(p.press(900, 600), "popup.away");
-  EXPECT_EQ(g_ov, Overlay::settings);
+  EXPECT_EQ(ctx.ov, Overlay::settings);
   EXPECT_EQ(picks.size(), 1u);
 
   // The language list and the licences close to the settings.
   for (Overlay ov : {Overlay::languages, Overlay::licenses}) {
-    g_ov = ov;
+    ctx.ov = ov;
     close_overlay();
-    EXPECT_EQ(g_ov, Overlay::settings);
+    EXPECT_EQ(ctx.ov, Overlay::settings);
   }
   close_overlay();
-  EXPECT_EQ(g_ov, Overlay::none);
+  EXPECT_EQ(ctx.ov, Overlay::none);
 }
 
 TEST_F(DialogsTest, EmptyPopupIsTenHighAndClosesOnAnyClick) {
@@ -244,7 +244,7 @@ TEST_F(DialogsTest, EmptyPopupIsTenHighAndClosesOnAnyClick) {
   paint_overlay(p);
   EXPECT_EQ(p.press(150, 140), "");  // the list itself
   EXPECT_EQ(p.press(150, 145), "popup.away");
-  EXPECT_EQ(g_ov, Overlay::none);
+  EXPECT_EQ(ctx.ov, Overlay::none);
 }
 
 TEST_F(DialogsTest, ProblemsListScrollsByWheelAndScrollbar) {
@@ -253,7 +253,7 @@ TEST_F(DialogsTest, ProblemsListScrollsByWheelAndScrollbar) {
   for (int i = 0; i < 30; ++i)
     problems.push_back({"/data/dir/file" + std::to_string(i), "err.fs_notfound|/tmp/a"});
   show_problems("Move — not everything worked", problems);
-  EXPECT_EQ(g_ov, Overlay::problems);
+  EXPECT_EQ(ctx.ov, Overlay::problems);
   paint_overlay(p);
   const gfx::Rect r = dialog_rect(760, 520);
   const gfx::Rect list{r.x + 22, r.y + 62, r.w - 44, r.h - 132};
@@ -271,7 +271,7 @@ TEST_F(DialogsTest, ProblemsListScrollsByWheelAndScrollbar) {
   vbar_release();
   EXPECT_FLOAT_EQ(problems_scroll(), 0);
   p.click("prob.ok");
-  EXPECT_EQ(g_ov, Overlay::none);
+  EXPECT_EQ(ctx.ov, Overlay::none);
 }
 
 TEST_F(DialogsTest, ProblemTexts) {

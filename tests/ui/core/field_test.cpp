@@ -33,7 +33,7 @@ struct FieldTest : probe::ToolkitTest {
     field_key(ui::key_home, 0);
     for (size_t i = 0; i < pos; ++i) field_key(ui::key_right, 0);
     edits = 0;
-    g_dirty = false;
+    ctx.dirty = false;
   }
 };
 
@@ -129,13 +129,13 @@ TEST_F(FieldTest, EditingKeys) {
       focus_field("f");  // the first focus selects everything, caret at the end
     }
     edits = 0;
-    g_dirty = false;
+    ctx.dirty = false;
     EXPECT_TRUE(field_key(c.key, c.mods));
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(caret(), c.caret_after);
     EXPECT_FALSE(all_selected());
     EXPECT_EQ(edits, c.edits);
-    EXPECT_EQ(g_dirty, c.dirty);
+    EXPECT_EQ(ctx.dirty, c.dirty);
     EXPECT_EQ(focused_id(), "f");
     if (c.key == ui::key_x || c.key == ui::key_c) {
       EXPECT_EQ(fake_platform::clipboard, "abc");
@@ -164,7 +164,7 @@ TEST_F(FieldTest, ByteLimitWithAndWithoutSelectAll) {
   field_key(ui::key_v, ui::mod_ctrl);
   EXPECT_EQ(text.size(), 4090u);
   EXPECT_EQ(edits, 0);
-  EXPECT_TRUE(g_dirty);
+  EXPECT_TRUE(ctx.dirty);
   field_text("1234567");
   EXPECT_EQ(text.size(), 4090u);
   field_text("123456");  // exactly 4096 is allowed

@@ -31,7 +31,7 @@ struct FolderPickTest : probe::ToolkitTest {
     ::setenv("HOME", "/home/anna", 1);
     ::unsetenv("SNAP_REAL_HOME");
     logger::reset();
-    g_save_at = 0;
+    ctx.save_at = 0;
   }
   void TearDown() override {
     ::unsetenv("QORB_FOLDER");
@@ -57,7 +57,7 @@ TEST_F(FolderPickTest, QorbFolderAnswersInTheNextFrameWithoutADialog) {
   EXPECT_TRUE(delivered.empty());
   EXPECT_FALSE(folder_frame());
   EXPECT_EQ(delivered, Strings{"/data"});
-  EXPECT_EQ(g_save_at, 1800u);  // the settings are saved 800 ms later
+  EXPECT_EQ(ctx.save_at, 1800u);  // the settings are saved 800 ms later
   EXPECT_EQ(lines_containing("QORB_FOLDER beantwortet die Anfrage: /data"), 1);
 
   // An empty value is no answer: the chooser opens.
@@ -73,7 +73,7 @@ TEST_F(FolderPickTest, TheChooserStartsAtTheStartFolderElseAtHome) {
   ASSERT_EQ(fake_platform::folder_dialogs.size(), 2u);
   EXPECT_EQ(fake_platform::folder_dialogs[0], (Strings{"Choose folder", "/srv/photos"}));
   EXPECT_EQ(fake_platform::folder_dialogs[1], (Strings{"Choose folder", "/home/anna"}));
-  EXPECT_EQ(g_path_text, "");  // the type-a-path field starts empty, showing "/"
+  EXPECT_EQ(ctx.folder.path_text, "");  // the type-a-path field starts empty, showing "/"
 }
 
 TEST_F(FolderPickTest, EachAnswerOfTheChooser) {
@@ -91,21 +91,21 @@ TEST_F(FolderPickTest, EachAnswerOfTheChooser) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.state));
     delivered.clear();
-    g_ov = Overlay::none;
-    g_save_at = 0;
+    ctx.ov = Overlay::none;
+    ctx.save_at = 0;
     pick("/srv");
     fake_platform::dialog_state = c.state;
     fake_platform::dialog_paths = {"/srv/x"};
     EXPECT_EQ(folder_frame(), c.pending_after);
-    EXPECT_EQ(g_folder_pending, c.pending_after);
+    EXPECT_EQ(ctx.folder.pending, c.pending_after);
     EXPECT_EQ(delivered, c.delivered);
-    EXPECT_EQ(g_ov, c.overlay);
-    EXPECT_EQ(g_save_at != 0, c.state == DialogState::chosen);
+    EXPECT_EQ(ctx.ov, c.overlay);
+    EXPECT_EQ(ctx.save_at != 0, c.state == DialogState::chosen);
     if (c.state == DialogState::failed) {
       // The start folder waits in the field, focused and selected for typing over.
       Probe p;
       p.over([] { draw_common_overlay(); });
-      EXPECT_EQ(g_path_text, "/srv");
+      EXPECT_EQ(ctx.folder.path_text, "/srv");
       EXPECT_EQ(focused_id(), "path.field");
       EXPECT_TRUE(all_selected());
     }
@@ -153,8 +153,8 @@ TEST_F(FolderPickTest, TheTypeAPathDialogDeliversTheTypedFolder) {
       pick("/srv");
       fake_platform::dialog_state = DialogState::failed;
       folder_frame();
-      ASSERT_EQ(g_ov, Overlay::path);
-      g_path_text = c.typed;
+      ASSERT_EQ(ctx.ov, Overlay::path);
+      ctx.folder.path_text = c.typed;
       paint_overlay(p);
       const float w = 620, h = 200;
       const float x = std::round((1280 - w) / 2), y = std::round((720 - h) / 2);
@@ -166,7 +166,7 @@ TEST_F(FolderPickTest, TheTypeAPathDialogDeliversTheTypedFolder) {
       EXPECT_NEAR(ok.x, x + w - 22 - button_width("OK", false, 14), 2);
       EXPECT_NEAR(ok.y, y + h - 54, 2);
       p.click("path.ok");
-      EXPECT_EQ(g_ov, Overlay::none);
+      EXPECT_EQ(ctx.ov, Overlay::none);
       EXPECT_EQ(delivered, c.delivered);
     }
   }
@@ -179,7 +179,7 @@ TEST_F(FolderPickTest, ClosingTheTypeAPathDialogDeliversNothing) {
   folder_frame();
   paint_overlay(p);
   p.click("dlg.close");
-  EXPECT_EQ(g_ov, Overlay::none);
+  EXPECT_EQ(ctx.ov, Overlay::none);
   EXPECT_TRUE(delivered.empty());
 }
 

@@ -10,7 +10,7 @@
 
 namespace uicore_test {
 
-inline std::map<std::string, gfx::Rect> hit_map(float w = ui::core::g_W, float h = ui::core::g_H) {
+inline std::map<std::string, gfx::Rect> hit_map(float w = ui::core::ctx.W, float h = ui::core::ctx.H) {
   std::map<std::string, gfx::Rect> boxes;
   for (float y = 0; y < h; y += 2)
     for (float x = 0; x < w; x += 2) {

@@ -16,9 +16,9 @@ using namespace ui::core;
 struct HitTest : ::testing::Test {
   void SetUp() override {
     reset();
-    g_ov = Overlay::none;
-    g_layer = Layer::base;
-    g_dirty = false;
+    ctx.ov = Overlay::none;
+    ctx.layer = Layer::base;
+    ctx.dirty = false;
   }
   void TearDown() override { reset(); }
 };
@@ -59,22 +59,22 @@ TEST_F(HitTest, LaterRegionWinsAndOverlayIsModal) {
   EXPECT_EQ(id_at(5, 5), "under");
 
   // A banner on the overlay layer with no overlay open does not block.
-  g_layer = Layer::overlay;
+  ctx.layer = Layer::overlay;
   add_hit({0, 90, 100, 10}, "banner", [] {}, ui::Cursor::hand);
-  g_layer = Layer::base;
+  ctx.layer = Layer::base;
   EXPECT_EQ(id_at(5, 95), "banner");
   EXPECT_EQ(id_at(5, 5), "under");
 
   // An open overlay: its shade swallows every point outside the dialog.
   gfx_test::Canvas canvas(128, 72);
-  g_W = 128;
-  g_H = 72;
+  ctx.W = 128;
+  ctx.H = 72;
   clear_hits(Layer::overlay);
-  g_ov = Overlay::settings;
-  g_layer = Layer::overlay;
+  open_overlay(Overlay::settings);
+  ctx.layer = Layer::overlay;
   shade();
   add_hit({60, 30, 10, 10}, "dialog.ok", [] {}, ui::Cursor::hand);
-  g_layer = Layer::base;
+  ctx.layer = Layer::base;
   EXPECT_EQ(id_at(65, 35), "dialog.ok");
   const Hit* h = hit_at(5, 5);
   ASSERT_NE(h, nullptr);
@@ -90,18 +90,18 @@ TEST_F(HitTest, LaterRegionWinsAndOverlayIsModal) {
 TEST_F(HitTest, HoverMarksDirtyOnlyWhenTheIdChanges) {
   add_hit({0, 0, 10, 10}, "row#1", [] {}, ui::Cursor::hand);
   add_hit({10, 0, 10, 10}, "row#1", [] {}, ui::Cursor::hand);
-  g_mx = 5;
-  g_my = 5;
+  ctx.mx = 5;
+  ctx.my = 5;
   set_hover_from_mouse();
-  EXPECT_TRUE(g_dirty);
+  EXPECT_TRUE(ctx.dirty);
   EXPECT_TRUE(hovered("row#1"));
-  g_dirty = false;
-  g_mx = 15;
+  ctx.dirty = false;
+  ctx.mx = 15;
   set_hover_from_mouse();
-  EXPECT_FALSE(g_dirty);
-  g_mx = g_my = -1;  // the pointer left the window
+  EXPECT_FALSE(ctx.dirty);
+  ctx.mx = ctx.my = -1;  // the pointer left the window
   set_hover_from_mouse();
-  EXPECT_TRUE(g_dirty);
+  EXPECT_TRUE(ctx.dirty);
   EXPECT_FALSE(hovered("row#1"));
   EXPECT_FALSE(hovered(""));
 }

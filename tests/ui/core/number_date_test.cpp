@@ -250,7 +250,7 @@ TEST_F(NumberDateTest, DropDownWithNothingSelected) {
   for (float x = r.x + 10; x < r.x + r.w - 32; x += 1)
     ASSERT_EQ(p.px(x, r.y + 15), theme::colors()[22]) << x;
   p.click("dd");
-  EXPECT_EQ(g_ov, Overlay::popup);
+  EXPECT_EQ(ctx.ov, Overlay::popup);
   EXPECT_EQ(popup_state().selected, -1);
   p.over([] { draw_popup(); });
   // No row carries the check mark: the check's cell stays the list colour.
@@ -260,7 +260,7 @@ TEST_F(NumberDateTest, DropDownWithNothingSelected) {
       EXPECT_EQ(p.px(x, list_y + 5 + 30 * i + 14), theme::colors()[24]);
   p.click("popup#1");
   EXPECT_EQ(picks, std::vector<int>{1});
-  EXPECT_EQ(g_ov, Overlay::none);
+  EXPECT_EQ(ctx.ov, Overlay::none);
 }
 
 }  // namespace

@@ -108,13 +108,13 @@ float angle_step(float before, float after) { return std::fmod(after - before + 
 
 TEST_F(RingTest, TheSpinnerStepIsCappedAfterALongGap) {
   ui::LiveView v0, v1, v2, v3;
-  g_now = 500000;
+  ctx.now = 500000;
   progress_ring(v0, 0, 0, 100, -1, "", "");  // syncs the shared clock
-  g_now += 16;
+  ctx.now += 16;
   progress_ring(v1, 0, 0, 100, -1, "", "");
-  g_now += 1000;  // a one-second stall
+  ctx.now += 1000;  // a one-second stall
   progress_ring(v2, 0, 0, 100, -1, "", "");
-  g_now += 40;
+  ctx.now += 40;
   progress_ring(v3, 0, 0, 100, -1, "", "");
   EXPECT_NEAR(angle_step(spin_of(v0), spin_of(v1)), 220 * 0.016f, 0.01f);
   EXPECT_NEAR(angle_step(spin_of(v1), spin_of(v2)), 11, 0.01f);
@@ -139,9 +139,9 @@ TEST_F(RingTest, WhileTheScanIsPausedTheRingStandsStillAndSaysSo) {
   scan::set_paused(true);
   ASSERT_TRUE(scan::paused());
   ui::LiveView v0, v1;
-  g_now = 900000;
+  ctx.now = 900000;
   progress_ring(v0, 0, 0, 100, -1, "7", "files");
-  g_now += 1000;
+  ctx.now += 1000;
   progress_ring(v1, 0, 0, 100, -1, "7", "files");
   scan::cancel();
   scan::join();

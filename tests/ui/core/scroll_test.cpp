@@ -15,9 +15,9 @@ using namespace ui::core;
 struct ScrollTest : ::testing::Test {
   void SetUp() override {
     reset();
-    g_ov = Overlay::none;
-    g_mx = g_my = -1;
-    g_dirty = false;
+    ctx.ov = Overlay::none;
+    ctx.mx = ctx.my = -1;
+    ctx.dirty = false;
   }
   void TearDown() override { reset(); }
 };
@@ -96,7 +96,7 @@ TEST_F(ScrollTest, ThumbSizeAndPositionFollowTheScroll) {
 TEST_F(ScrollTest, TheHoveredOrDraggedBarIsWiderAndStronger) {
   const gfx::Rect track{0, 0, 200, 100};
   std::vector<ui::Fill> fills;
-  g_mx = 190, g_my = 50;
+  ctx.mx = 190, ctx.my = 50;
   vbars_begin(0);
   scrollbar(track, 1000, 0, &fills, [](float) {});
   ASSERT_EQ(fills.size(), 1u);
@@ -152,13 +152,13 @@ TEST_F(ScrollTest, WithAnOverlayOpenOnlyOverlayBarsAreTaken) {
   scrollbar({0, 0, 200, 100}, 1000, 0, &fills, [&](float v) { base = v; });
   vbars_begin(2);
   scrollbar({300, 0, 200, 100}, 1000, 0, &fills, [&](float v) { over = v; });
-  g_ov = Overlay::settings;
+  open_overlay(Overlay::settings);
   EXPECT_FALSE(vbar_press(195, 50));
   EXPECT_EQ(base, -1);
   EXPECT_TRUE(vbar_press(495, 50));
   EXPECT_GE(over, 0);
   vbar_release();
-  g_ov = Overlay::none;
+  ctx.ov = Overlay::none;
   EXPECT_TRUE(vbar_press(195, 50));
   EXPECT_GE(base, 0);
 }
@@ -180,10 +180,10 @@ TEST_F(ScrollTest, HorizontalBarPressZoneThumbAndDrag) {
   EXPECT_FALSE(h.move(400, list));
   // Left of the thumb: the thumb centres on the mouse at once, clamped at 0.
   h.x = 1200;
-  g_dirty = false;
+  ctx.dirty = false;
   EXPECT_TRUE(h.press(110, 299, list));
   EXPECT_FLOAT_EQ(h.x, 0);
-  EXPECT_TRUE(g_dirty);
+  EXPECT_TRUE(ctx.dirty);
   h.drag = 0;
   h.x = 1200;
   EXPECT_TRUE(h.press(300, 299, list));

@@ -29,7 +29,7 @@ TEST(TextLayout, EachTextIsLaidOutOncePerPaintingAndNotAgainOnARepaint) {
   i18n::set_language("en");
   reset();
   fake_platform::now_ms = 1000;
-  g_W = 1280, g_H = 720;
+  ctx.W = 1280, ctx.H = 720;
   toast("3 files moved to the trash", "Undo", [] {});
   for (double scale : {1.0, 2.0}) {
     gfx_test::Canvas canvas(static_cast<int>(1280 * scale), static_cast<int>(720 * scale), scale);

@@ -12,6 +12,7 @@
 #include "gfx/canvas.h"
 #include "i18n/theme.h"
 #include "support/temp_dir.h"
+#include "ui/core/action_card.h"
 #include "ui/core/hit.h"
 #include "ui/core/hit_map.h"
 #include "ui/core/icons.h"
@@ -29,17 +30,17 @@ struct ToastTest : ::testing::Test {
     fake_platform::reset();
     fake_platform::now_ms = 10000;
     theme::set_dark(true);
-    g_W = 1280, g_H = 720;
-    g_mx = g_my = -1;
-    g_ov = Overlay::none;
-    g_layer = Layer::base;
-    g_toast.clear();
-    g_toast_link.clear();
-    g_toast_fn = nullptr;
-    g_toast_until = 0;
-    g_save_at = 0;
+    ctx.W = 1280, ctx.H = 720;
+    ctx.mx = ctx.my = -1;
+    ctx.ov = Overlay::none;
+    ctx.layer = Layer::base;
+    ctx.toast.text.clear();
+    ctx.toast.link.clear();
+    ctx.toast.fn = nullptr;
+    ctx.toast.until = 0;
+    ctx.save_at = 0;
     g_after = nullptr;
-    g_dirty = false;
+    ctx.dirty = false;
   }
   void TearDown() override { reset(); }
 
@@ -52,31 +53,31 @@ struct ToastTest : ::testing::Test {
 
 TEST_F(ToastTest, ABurstOfChangesSavesOnce800msAfterTheLast) {
   changed();
-  EXPECT_EQ(g_save_at, 10800u);
+  EXPECT_EQ(ctx.save_at, 10800u);
   fake_platform::now_ms += 500;
   changed();
-  EXPECT_EQ(g_save_at, 11300u);
-  EXPECT_FALSE(g_dirty);  // scheduling a save repaints nothing
+  EXPECT_EQ(ctx.save_at, 11300u);
+  EXPECT_FALSE(ctx.dirty);  // scheduling a save repaints nothing
 }
 
 TEST_F(ToastTest, AToastShowsFor5000msAndANewOneRestartsTheClock) {
   toast("Gespeichert", "", nullptr);
-  EXPECT_TRUE(g_dirty);
-  EXPECT_EQ(g_toast_until, 15000u);
+  EXPECT_TRUE(ctx.dirty);
+  EXPECT_EQ(ctx.toast.until, 15000u);
   fake_platform::now_ms = 12000;
   toast("Zweiter", "", nullptr);
-  EXPECT_EQ(g_toast, "Zweiter");
-  EXPECT_EQ(g_toast_until, 17000u);
-  g_dirty = false;
+  EXPECT_EQ(ctx.toast.text, "Zweiter");
+  EXPECT_EQ(ctx.toast.until, 17000u);
+  ctx.dirty = false;
   fake_platform::now_ms = 16999;
   toast_frame();
-  EXPECT_EQ(g_toast, "Zweiter");
-  EXPECT_FALSE(g_dirty);
+  EXPECT_EQ(ctx.toast.text, "Zweiter");
+  EXPECT_FALSE(ctx.dirty);
   fake_platform::now_ms = 17000;
   toast_frame();
-  EXPECT_TRUE(g_toast.empty());
-  EXPECT_EQ(g_toast_until, 0u);
-  EXPECT_TRUE(g_dirty);
+  EXPECT_TRUE(ctx.toast.text.empty());
+  EXPECT_EQ(ctx.toast.until, 0u);
+  EXPECT_TRUE(ctx.dirty);
 }
 
 TEST_F(ToastTest, AnEmptyTextNeverDraws) {
@@ -137,17 +138,17 @@ TEST_F(ToastTest, TheLinkHidesTheToastThenRunsOnce) {
   const gfx::Rect r = boxes.at("toast.link");
   EXPECT_EQ(hit_at(r.x + 1, r.y + 1)->cursor, ui::Cursor::hand);
   // Hovered, the link gets the hover background.
-  g_mx = r.x + 2, g_my = r.y + 2;
+  ctx.mx = r.x + 2, ctx.my = r.y + 2;
   set_hover_from_mouse();
   paint();
   EXPECT_EQ(cv.px(static_cast<int>(r.x + 2), static_cast<int>(r.y + 2)), theme::colors()[23]);
-  g_dirty = false;
+  ctx.dirty = false;
   ASSERT_TRUE(uicore_test::click("toast.link"));
   EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(g_toast.empty());
-  EXPECT_EQ(g_toast_until, 0u);
-  EXPECT_TRUE(g_dirty);
-  EXPECT_EQ(g_toast_link, "Undo");  // kept until the next toast
+  EXPECT_TRUE(ctx.toast.text.empty());
+  EXPECT_EQ(ctx.toast.until, 0u);
+  EXPECT_TRUE(ctx.dirty);
+  EXPECT_EQ(ctx.toast.link, "Undo");  // kept until the next toast
   Canvas again(1280, 720);
   paint();
   EXPECT_TRUE(hit_map().empty());
@@ -158,8 +159,8 @@ TEST_F(ToastTest, ALinkCallbackMayShowTheNextToast) {
   toast("First", "Next", [] { toast("Second", "", nullptr); });
   paint();
   ASSERT_TRUE(uicore_test::click("toast.link"));
-  EXPECT_EQ(g_toast, "Second");
-  EXPECT_NE(g_toast_until, 0u);
+  EXPECT_EQ(ctx.toast.text, "Second");
+  EXPECT_NE(ctx.toast.until, 0u);
 }
 
 TEST_F(ToastTest, ASecondFollowUpReplacesTheFirst) {
@@ -176,11 +177,11 @@ TEST_F(ToastTest, ASecondFollowUpReplacesTheFirst) {
 TEST_F(ToastTest, OpenJournalShowsTheHistoryFromItsTop) {
   testing_support::TempDir dir;
   testing_support::ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
-  ui::g_list_scroll = 250;
+  ui::core::ctx.list_scroll = 250;
   open_journal();
-  EXPECT_EQ(g_ov, Overlay::journal);
-  EXPECT_EQ(ui::g_list_scroll, 0);
-  EXPECT_TRUE(g_dirty);
+  EXPECT_EQ(ctx.ov, Overlay::journal);
+  EXPECT_EQ(ui::core::ctx.list_scroll, 0);
+  EXPECT_TRUE(ctx.dirty);
 }
 
 TEST_F(ToastTest, NeedsShapingFindsComplexScriptsOnly) {

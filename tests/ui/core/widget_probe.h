@@ -32,18 +32,18 @@ struct Probe {
     gfx::init(nullptr);
     canvas = std::make_unique<gfx_test::Canvas>(static_cast<int>(w * scale),
                                                 static_cast<int>(h * scale), scale);
-    ui::core::g_W = w;
-    ui::core::g_H = h;
-    ui::core::g_k = scale;
+    ui::core::ctx.W = w;
+    ui::core::ctx.H = h;
+    ui::core::ctx.k = scale;
   }
 
   // Clears the layer's regions and fields, then paints it.
   void paint(ui::core::Layer layer, const std::function<void()>& draw) {
-    ui::core::g_layer = layer;
+    ui::core::ctx.layer = layer;
     ui::core::clear_hits(layer);
     gfx::clear(layer == ui::core::Layer::base ? theme::colors()[0] : 0);
     draw();
-    ui::core::g_layer = ui::core::Layer::base;
+    ui::core::ctx.layer = ui::core::Layer::base;
   }
   void base(const std::function<void()>& draw) { paint(ui::core::Layer::base, draw); }
   void over(const std::function<void()>& draw) { paint(ui::core::Layer::overlay, draw); }
@@ -62,15 +62,15 @@ struct Probe {
   // unless the region is a text field, then a copy of the callback runs.
   // Returns the id hit ("<none>" when nothing).
   std::string press(float x, float y) {
-    ui::core::g_mx = x;
-    ui::core::g_my = y;
+    ui::core::ctx.mx = x;
+    ui::core::ctx.my = y;
     const ui::core::Hit* hit = ui::core::hit_at(x, y);
     if (!hit) return "<none>";
     std::string id = hit->id;
     if (hit->cursor != ui::Cursor::ibeam) ui::core::blur_field();
     std::function<void()> fn = hit->fn;
     if (fn) fn();
-    ui::core::g_dirty = true;
+    ui::core::ctx.dirty = true;
     return id;
   }
   // Presses the centre of id's region.
@@ -92,14 +92,14 @@ struct ToolkitTest : ::testing::Test {
     theme::set_dark(true);
     fake_platform::reset();
     ui::core::reset();
-    ui::core::g_ov = ui::core::Overlay::none;
-    ui::core::g_layer = ui::core::Layer::base;
-    ui::core::g_mx = ui::core::g_my = -1;
-    ui::core::g_dirty = false;
+    ui::core::ctx.ov = ui::core::Overlay::none;
+    ui::core::ctx.layer = ui::core::Layer::base;
+    ui::core::ctx.mx = ui::core::ctx.my = -1;
+    ui::core::ctx.dirty = false;
   }
   void TearDown() override {
     ui::core::reset();
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
     theme::set_dark(true);
   }
 };

@@ -56,14 +56,14 @@ TEST_F(WidgetsTest, ButtonStylesAndStates) {
       // normal: control background, and the hovered background after hover.
       p.base([&] { button(r, "b", "Normal", [] {}, Style::normal, true, -1, 14); });
       EXPECT_EQ(p.px(r.x + 4, r.y + 18), pal[22]);
-      g_mx = r.x + 10, g_my = r.y + 10;
+      ctx.mx = r.x + 10, ctx.my = r.y + 10;
       set_hover_from_mouse();
       p.base([&] { button(r, "b", "Normal", [] {}, Style::normal, true, -1, 14); });
       EXPECT_EQ(p.px(r.x + 4, r.y + 18), pal[23]);
       // A disabled button never looks hovered.
       p.base([&] { button(r, "b", "Normal", [] {}, Style::normal, false, -1, 14); });
       EXPECT_EQ(p.px(r.x + 4, r.y + 18), pal[22]);
-      g_mx = g_my = -1;
+      ctx.mx = ctx.my = -1;
       set_hover_from_mouse();
     }
   }

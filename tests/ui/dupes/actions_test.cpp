@@ -107,7 +107,7 @@ TEST_F(ActionTest, ACopyWhoseKeeperChangedAfterTheSearchIsSkipped) {
     EXPECT_EQ(testing_support::read_file(tree.at("a/note.txt")), "hello");
     EXPECT_NE(inode(tree.at("a/note.txt")), inode(tree.at("b/note.txt")));
     EXPECT_TRUE(logged("Aktion fertig: 2 erledigt, 0 fehlgeschlagen, 1 uebersprungen"));
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
     logger::reset();
   }
 }
@@ -116,14 +116,14 @@ TEST_F(ActionTest, LinkingIsRefusedWhenTheResultComparesByName) {
   s.dup_compare = 2;
   search();
   click(ids::action(3));
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::message);
   EXPECT_EQ(s.dup_action, 0);
   // A stored link setting acts as trash here.
-  ui::core::g_ov = ui::core::Overlay::none;
+  ui::core::ctx.ov = ui::core::Overlay::none;
   s.dup_action = 3;
   paint();
   dupesui::run_action();
-  ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::confirm);
+  ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::confirm);
   paint();
   EXPECT_TRUE(p.has("cf.yes"));
 }
@@ -136,18 +136,18 @@ TEST_F(ActionTest, AMoveIntoAMarkedFolderOrBelowItIsRefusedAlsoThroughALink) {
   std::filesystem::create_directory_symlink(tree.at("e2/inner"), home.path() + "/via", ec);
   ASSERT_FALSE(ec);
   for (const std::string& target : {tree.at("e1"), tree.at("e2/inner"), home.path() + "/via"}) {
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
     s.move_dir = target;
     dupesui::run_action();
-    EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message) << target;
+    EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::message) << target;
   }
   EXPECT_TRUE(exists(tree.at("e1")));
   EXPECT_TRUE(exists(tree.at("e2/inner")));
   // A missing target says the same.
-  ui::core::g_ov = ui::core::Overlay::none;
+  ui::core::ctx.ov = ui::core::Overlay::none;
   s.move_dir = tree.at("gone");
   dupesui::run_action();
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::message);
 }
 
 TEST_F(ActionTest, TheEmptyFoldersTabOffersThreeChoicesAndTrashesTheFolders) {
@@ -168,7 +168,7 @@ TEST_F(ActionTest, NothingMarkedDisablesTheGoButton) {
   click(ids::kMarkNone);
   EXPECT_FALSE(p.has(ids::kGo));
   dupesui::run_action();
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ class ConfirmTest : public DupesTest {
     search();
     if (folders) click(ids::tab(1));
     click(ids::kGo);
-    EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::confirm);
+    EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::confirm);
     return ui::core::confirm_state();
   }
   std::string where() const { return ui::core::disp_path(target.path()); }
@@ -100,7 +100,7 @@ TEST_F(ConfirmTest, OneAndNineMarkedFilesGetTheirTextLabelAndListedPaths) {
       if (marked == 9) {
         EXPECT_EQ(spec.items[7], "… and 2 more");
       }
-      ui::core::g_ov = ui::core::Overlay::none;
+      ui::core::ctx.ov = ui::core::Overlay::none;
     }
   }
 }
@@ -118,7 +118,7 @@ TEST_F(ConfirmTest, SevenMarkedFilesHaveNoMoreLineAndEightHaveOneMore) {
       ASSERT_EQ(spec.items.size(), 8u);
       EXPECT_EQ(spec.items[7], "… and 1 more");
     }
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(ConfirmTest, EmptyFoldersGetTheFolderTextAndLabel) {
                           : c.action == 1 ? ui::core::Style::strong
                                           : ui::core::Style::primary);
     EXPECT_EQ(spec.items.size(), 2u);
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
   }
 }
 

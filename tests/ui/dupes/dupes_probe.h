@@ -64,7 +64,7 @@ struct DupesTest : probe::ToolkitTest {
     testing_support::isolate_home(shared_home().path());
     logger::reset();
     ui::core::S = &s;
-    ui::core::g_save_at = 0;
+    ui::core::ctx.save_at = 0;
     dupesui::reset();
     s.dup_root = {tree.path()};
   }
@@ -114,16 +114,16 @@ struct DupesTest : probe::ToolkitTest {
   // Both layers as a repaint of the frame paints them.
   void paint() {
     p.base([] { dupesui::draw_base(kArea); });
-    ui::core::g_layer = ui::core::Layer::overlay;
+    ui::core::ctx.layer = ui::core::Layer::overlay;
     ui::core::clear_hits(ui::core::Layer::overlay);
-    switch (ui::core::g_ov) {
+    switch (ui::core::ctx.ov) {
       case ui::core::Overlay::popup: ui::core::draw_popup(); break;
       case ui::core::Overlay::message: ui::core::draw_message(); break;
       case ui::core::Overlay::confirm: ui::core::draw_confirm(); break;
       case ui::core::Overlay::problems: ui::core::draw_problems(); break;
       default: break;
     }
-    ui::core::g_layer = ui::core::Layer::base;
+    ui::core::ctx.layer = ui::core::Layer::base;
   }
   ui::LiveView live() {
     ui::LiveView v;
@@ -138,7 +138,7 @@ struct DupesTest : probe::ToolkitTest {
   }
   void pick(const std::string& id, int n) {
     click(id);
-    ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::popup) << id;
+    ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup) << id;
     click("popup#" + std::to_string(n));
   }
 
@@ -173,7 +173,7 @@ struct DupesTest : probe::ToolkitTest {
 
   // Confirms the open confirmation and waits for the action's report.
   void confirm_and_wait() {
-    ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::confirm);
+    ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::confirm);
     click("cf.yes");
     for (int i = 0; i < 2000 && ops::running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ui::core::action_frame();

@@ -75,7 +75,7 @@ TEST_F(ListTest, HeaderCheckBoxBandMarksOrUnmarksTheGroupAndElsewhereFolds) {
   // A right press on a header is taken and does nothing.
   EXPECT_TRUE(press_row(b.header, 30, 3));
   EXPECT_EQ(g.model.group_marked(b.group), 2u);
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
 }
 
 TEST_F(ListTest, WithTheListScrolledSidewaysFileBandsMoveAndHeaderBandsStay) {
@@ -122,7 +122,7 @@ TEST_F(ListTest, TheRowMenuOpensTheFolderAsAFileAddressAndCopiesThePath) {
   const uint32_t item = found_of("x #1?/note.txt");
   const size_t row = row_of(dupesui::row_file, item);
   EXPECT_TRUE(press_row(row, 200, 3));
-  ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::popup);
+  ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup);
   EXPECT_EQ(ui::core::popup_state().items.size(), 6u);
   click("popup#3");  // open folder
   ASSERT_EQ(fake_platform::opened.size(), 1u);
@@ -225,8 +225,8 @@ TEST_F(ListTest, LiveRowsAreTilesKeyedByResultIndexAndFlagsNeverByHoverOrScroll)
   EXPECT_EQ(tiles[0].key.rfind("g|" + res + "|", 0), 0u) << tiles[0].key;
   EXPECT_EQ(tiles[1].key.rfind("f|" + res + "|", 0), 0u) << tiles[1].key;
   // Hovering changes a fill, never a key.
-  ui::core::g_mx = g.list.x + 100;
-  ui::core::g_my = row_y(1);
+  ui::core::ctx.mx = g.list.x + 100;
+  ui::core::ctx.my = row_y(1);
   ui::LiveView hovered = live();
   for (size_t i = 0; i < tiles.size(); ++i) EXPECT_EQ(hovered.clipped[0].tiles[i].key, tiles[i].key);
   // A new result never reuses a key of the old one.
@@ -289,8 +289,8 @@ namespace {
 // blends them; the pixel read near the right end of row i, clear of text.
 uint32_t row_fill_px(DupesTest& t, size_t i, bool hovered) {
   auto& g = dupesui::g_screen;
-  ui::core::g_mx = hovered ? g.list.x + 40 : -100;
-  ui::core::g_my = hovered ? t.row_y(i) : -100;
+  ui::core::ctx.mx = hovered ? g.list.x + 40 : -100;
+  ui::core::ctx.my = hovered ? t.row_y(i) : -100;
   const ui::LiveView v = t.live();
   t.p.base([&] {
     dupesui::draw_base(kArea);

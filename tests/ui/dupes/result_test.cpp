@@ -43,7 +43,7 @@ TEST_F(DupesTest, TheKeepRuleMovesKeepersAndMarksAtOnce) {
   EXPECT_EQ(s.dup_keep, 1);
   EXPECT_EQ(m.marked[oldest], 0);
   EXPECT_EQ(m.marked[newest], 1);
-  EXPECT_NE(ui::core::g_save_at, 0u);
+  EXPECT_NE(ui::core::ctx.save_at, 0u);
 }
 
 TEST_F(DupesTest, EveryKeepRuleOfTheDropDownPicksItsKeeperAndMarksTheRest) {
@@ -236,7 +236,7 @@ TEST_F(DupesTest, InvalidConditionsOpenTheMessageAndStartNothing) {
   c.text = "([";
   s.dup_cond = {c};
   dupesui::start_search(false);
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::message);
   EXPECT_EQ(dupesui::g_screen.state, dupesui::st_intro);
   EXPECT_FALSE(scan::running());
 }

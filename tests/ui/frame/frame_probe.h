@@ -24,7 +24,7 @@
 #include "ui/core/hit.h"
 #include "ui/core/hit_map.h"
 #include "ui/core/toast.h"
-#include "ui/frame/screen_table.h"
+#include "ui/screens/screen_table.h"
 #include "ui/frame/ui.h"
 
 namespace frame_probe {
@@ -51,8 +51,8 @@ struct FrameProbe : ::testing::Test {
   void TearDown() override {
     ui::screens() = real_screens;
     ui::shutdown();
-    ui::core::g_ov = ui::core::Overlay::none;
-    ui::core::g_save_at = 0;
+    ui::core::ctx.ov = ui::core::Overlay::none;
+    ui::core::ctx.save_at = 0;
     canvas.reset();
     theme::set_dark(false);
   }

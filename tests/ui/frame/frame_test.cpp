@@ -35,10 +35,10 @@ class Frame : public ::testing::Test {
   }
   void TearDown() override {
     ui::shutdown();
-    ui::core::g_save_at = 0;
-    ui::core::g_toast.clear();
-    ui::core::g_toast_until = 0;
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.save_at = 0;
+    ui::core::ctx.toast.text.clear();
+    ui::core::ctx.toast.until = 0;
+    ui::core::ctx.ov = ui::core::Overlay::none;
     theme::set_dark(false);
   }
   void frame_at(uint64_t ms) {
@@ -81,22 +81,22 @@ TEST_F(Frame, ABurstOfChangesIsSavedOnce800MsAfterTheLast) {
   EXPECT_FALSE(testing_support::exists(file));
   frame_at(last_change + 800);
   EXPECT_TRUE(testing_support::exists(file));
-  EXPECT_EQ(ui::core::g_save_at, 0u);
+  EXPECT_EQ(ui::core::ctx.save_at, 0u);
 }
 
 TEST_F(Frame, AnExpiredToastIsEmptiedAndRepainted) {
-  ui::core::g_toast = "Done";
-  ui::core::g_toast_link = "Undo";
-  ui::core::g_toast_until = 5000;
+  ui::core::ctx.toast.text = "Done";
+  ui::core::ctx.toast.link = "Undo";
+  ui::core::ctx.toast.until = 5000;
   frame_at(4999);
-  EXPECT_EQ(ui::core::g_toast, "Done");
+  EXPECT_EQ(ui::core::ctx.toast.text, "Done");
   EXPECT_FALSE(ui::take_dirty());
   frame_at(5000);
-  EXPECT_EQ(ui::core::g_toast, "");
-  EXPECT_EQ(ui::core::g_toast_until, 0u);
-  EXPECT_EQ(ui::core::g_toast_link, "Undo");  // the link stays as it is
+  EXPECT_EQ(ui::core::ctx.toast.text, "");
+  EXPECT_EQ(ui::core::ctx.toast.until, 0u);
+  EXPECT_EQ(ui::core::ctx.toast.link, "Undo");  // the link stays as it is
   EXPECT_TRUE(ui::take_dirty());
-  EXPECT_EQ(ui::core::g_now, 5000u);
+  EXPECT_EQ(ui::core::ctx.now, 5000u);
 }
 
 TEST_F(Frame, TheBusyStateMarksDirtyOncePerToggleAndNamesTheWindow) {
@@ -152,47 +152,47 @@ TEST_F(Frame, CtrlQQuitsAndAnOpenOverlayTakesEveryKey) {
   EXPECT_FALSE(ui::on_key('q', 0));
   EXPECT_EQ(fake_platform::quits, 1);
 
-  ui::core::g_ov = ui::core::Overlay::message;
+  ui::core::open_overlay(ui::core::Overlay::message);
   EXPECT_TRUE(ui::on_key('x', 0));  // swallowed, the message stays
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::message);
   EXPECT_TRUE(ui::on_key(257, 0));  // Return closes the message
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
-  ui::core::g_ov = ui::core::Overlay::confirm;
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
+  ui::core::open_overlay(ui::core::Overlay::confirm);
   EXPECT_TRUE(ui::on_key(257, 0));  // but not the confirmation
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::confirm);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::confirm);
   EXPECT_TRUE(ui::on_key(256, 0));  // Escape closes any overlay
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
 }
 
 TEST_F(Frame, APressBesideAnOpenOverlayReachesNothingBelow) {
   int clicks = 0;
-  ui::core::g_layer = ui::core::Layer::base;
+  ui::core::ctx.layer = ui::core::Layer::base;
   ui::core::clear_hits(ui::core::Layer::base);
   ui::core::add_hit({0, 0, 100, 100}, "below", [&] { ++clicks; }, ui::Cursor::hand);
-  ui::core::g_ov = ui::core::Overlay::settings;
-  ui::core::g_layer = ui::core::Layer::overlay;
+  ui::core::open_overlay(ui::core::Overlay::settings);
+  ui::core::ctx.layer = ui::core::Layer::overlay;
   ui::core::clear_hits(ui::core::Layer::overlay);
   ui::core::add_hit({200, 200, 50, 50}, "dlg", nullptr, ui::Cursor::arrow);
-  ui::core::g_layer = ui::core::Layer::base;
+  ui::core::ctx.layer = ui::core::Layer::base;
   EXPECT_TRUE(ui::on_mouse_down(10, 10, 1, 0, 1));
   EXPECT_EQ(clicks, 0);
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::settings);
-  ui::core::g_ov = ui::core::Overlay::popup;
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::settings);
+  ui::core::open_overlay(ui::core::Overlay::popup);
   EXPECT_TRUE(ui::on_mouse_down(10, 10, 1, 0, 1));  // beside a popup: it closes
   EXPECT_EQ(clicks, 0);
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
 }
 
 TEST_F(Frame, AClickRunsTheRegionAndSchedulesTheSave) {
   int clicks = 0;
-  ui::core::g_layer = ui::core::Layer::base;
+  ui::core::ctx.layer = ui::core::Layer::base;
   ui::core::clear_hits(ui::core::Layer::base);
   ui::core::add_hit({10, 10, 20, 20}, "b", [&] { ++clicks; }, ui::Cursor::hand);
   ui::core::add_hit({40, 10, 20, 20}, "", nullptr, ui::Cursor::hand);
   fake_platform::now_ms = 1000;
   EXPECT_TRUE(ui::on_mouse_down(15, 15, 1, 0, 1));
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(ui::core::g_save_at, 1800u);
+  EXPECT_EQ(ui::core::ctx.save_at, 1800u);
   EXPECT_TRUE(ui::take_dirty());
   EXPECT_TRUE(ui::on_mouse_down(15, 15, 3, 0, 1));  // a right press on a region is swallowed
   EXPECT_EQ(clicks, 1);
@@ -204,7 +204,7 @@ TEST_F(Frame, AClickRunsTheRegionAndSchedulesTheSave) {
   EXPECT_TRUE(ui::core::hovered("b"));
   ui::on_mouse_leave();
   EXPECT_FALSE(ui::core::hovered("b"));
-  EXPECT_EQ(ui::core::g_mx, -1);
+  EXPECT_EQ(ui::core::ctx.mx, -1);
 }
 
 TEST_F(Frame, StartSwitchesWriteIntoTheSettings) {
@@ -233,7 +233,7 @@ TEST_F(Frame, StartSwitchesWriteIntoTheSettings) {
          EXPECT_EQ(s.ren_root, std::vector<std::string>{"/srv/x"});
        }},
       {"QORB_OPEN", "settings",
-       [](const Settings&) { EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::settings); }},
+       [](const Settings&) { EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::settings); }},
       {"QORB_SHOT", "spaces",
        [](const Settings& s) {
          ASSERT_EQ(s.rule.size(), 1u);
@@ -254,7 +254,7 @@ TEST_F(Frame, StartSwitchesWriteIntoTheSettings) {
     unsetenv(c.name);
     c.check(s);
     EXPECT_EQ(ui::core::S, &s);
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
   }
   ui::init(&s_);
 }

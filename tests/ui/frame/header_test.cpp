@@ -87,7 +87,7 @@ TEST_F(FrameHeader, TheActiveTabCarriesTheAccentBarInEachTheme) {
     fake_platform::now_ms = 1000;
     click("mode3");
     EXPECT_EQ(s.mode, 3);
-    EXPECT_EQ(ui::core::g_save_at, 1800u);
+    EXPECT_EQ(ui::core::ctx.save_at, 1800u);
     EXPECT_EQ(px(off.x + off.w / 2, 15), accent);  // the bar moved
     EXPECT_EQ(px(on.x + on.w / 2, 15), band);
     click("mode3");  // the active tab: nothing changes
@@ -129,13 +129,13 @@ TEST_F(FrameHeader, TheJobsTabCountsItsJobsAndDotsARunningOne) {
 
 TEST_F(FrameHeader, SettingsAndHistoryButtonsOpenTheirOverlays) {
   click("hdr.settings");
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::settings);
-  ui::core::g_ov = ui::core::Overlay::none;
-  ui::g_list_scroll = 99;
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::settings);
+  ui::core::ctx.ov = ui::core::Overlay::none;
+  ui::core::ctx.list_scroll = 99;
   paint();
   click("hdr.journal");
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::journal);
-  EXPECT_EQ(ui::g_list_scroll, 0);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::journal);
+  EXPECT_EQ(ui::core::ctx.list_scroll, 0);
 }
 
 TEST_F(FrameHeader, TheStatusLineSaysWhatEachModeIsReadyFor) {

@@ -29,7 +29,7 @@ std::string last() { return g_calls.empty() ? "" : g_calls.back(); }
 
 template <int M>
 void install() {
-  ui::ScreenCalls& row = ui::screens().mode[M];
+  ui::ScreenRow& row = ui::screens().mode[M];
   if (row.mouse_down)
     row.mouse_down = [](float, float, int button, int) {
       g_calls.push_back("down" + std::to_string(M) + "/" + std::to_string(button));
@@ -64,16 +64,16 @@ struct FrameInput : FrameProbe {
     install<2>();
     install<3>();
     install<4>();
-    ui::screens().panel_wheel = [](float x, float y, float dy) {
+    ui::screens().panel.wheel = [](float x, float y, float dy) {
       if (!g_panel_takes || !ui::core::inside(ui::L.panel, x, y)) return false;
       g_calls.push_back("panel " + std::to_string(int(dy)));
       return true;
     };
-    ui::screens().open_help = [](int topic) { g_calls.push_back("help " + std::to_string(topic)); };
+    ui::screens().help.open = [](int topic) { g_calls.push_back("help " + std::to_string(topic)); };
   }
   // A text field drawn into the base layer after the frame's paint, focused.
   void focus_a_field() {
-    ui::core::g_layer = ui::core::Layer::base;
+    ui::core::ctx.layer = ui::core::Layer::base;
     ui::core::text_field({420, 100, 200, 30}, "probe.field", &text, "", nullptr, false, 12, false);
     ui::core::focus_field("probe.field");
     ASSERT_TRUE(ui::core::text_focused());
@@ -82,27 +82,27 @@ struct FrameInput : FrameProbe {
 };
 
 TEST_F(FrameInput, AnOpenOverlayIsModalForClicksKeysAndTheWheel) {
-  ui::core::g_ov = ui::core::Overlay::journal;
+  ui::core::open_overlay(ui::core::Overlay::journal);
   paint();
   // The tab's place under the shade: the click reaches nothing below.
   ui::on_mouse_down(700, 30, 1, 0, 1);
   EXPECT_EQ(s.mode, 0);
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::journal);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::journal);
   ui::on_mouse_down(700, 300, 3, 0, 1);  // a right press neither
   ui::on_mouse_down(40, 690, 1, 0, 1);   // nor beside the dialog
   EXPECT_TRUE(g_calls.empty());
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::journal);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::journal);
   EXPECT_TRUE(ui::on_key('a', 0));
   EXPECT_TRUE(ui::on_key(ui::key_tab, ui::mod_ctrl));
   EXPECT_EQ(s.mode, 0);
   ui::on_wheel(700, 300, 0, -1, 0);  // the journal's list takes the step
-  EXPECT_EQ(ui::g_list_scroll, 40);
+  EXPECT_EQ(ui::core::ctx.list_scroll, 40);
   EXPECT_TRUE(g_calls.empty());
   EXPECT_EQ(ui::cursor_at(702, 300), ui::Cursor::arrow);  // no divider under an overlay
 
-  ui::core::g_ov = ui::core::Overlay::message;
+  ui::core::open_overlay(ui::core::Overlay::message);
   ui::on_wheel(700, 300, 0, -1, 0);  // any other overlay swallows it
-  EXPECT_EQ(ui::g_list_scroll, 40);
+  EXPECT_EQ(ui::core::ctx.list_scroll, 40);
   EXPECT_TRUE(g_calls.empty());
 }
 
@@ -110,19 +110,19 @@ TEST_F(FrameInput, GlobalKeysInTheirOrder) {
   // F1 opens the help, also over another overlay.
   EXPECT_TRUE(ui::on_key(ui::key_f1, 0));
   EXPECT_EQ(last(), "help 0");
-  ui::core::g_ov = ui::core::Overlay::journal;
+  ui::core::open_overlay(ui::core::Overlay::journal);
   EXPECT_TRUE(ui::on_key(ui::key_f1, 0));
   EXPECT_EQ(g_calls.size(), 2u);
   // Escape closes the overlay first; Enter closes messages and problem lists only.
   EXPECT_TRUE(ui::on_key(ui::key_escape, 0));
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
   for (auto [ov, closes] : {std::pair{ui::core::Overlay::message, true}, {ui::core::Overlay::problems, true},
                             {ui::core::Overlay::confirm, false}, {ui::core::Overlay::journal, false}}) {
-    ui::core::g_ov = ov;
+    ui::core::ctx.ov = ov;
     EXPECT_TRUE(ui::on_key(ui::key_enter, 0));
-    EXPECT_EQ(ui::core::g_ov == ui::core::Overlay::none, closes) << int(ov);
+    EXPECT_EQ(ui::core::ctx.ov == ui::core::Overlay::none, closes) << int(ov);
   }
-  ui::core::g_ov = ui::core::Overlay::none;
+  ui::core::ctx.ov = ui::core::Overlay::none;
   // Without an overlay other keys reach the screen of the mode.
   EXPECT_TRUE(ui::on_key('a', 0));
   EXPECT_EQ(last(), "key0 97");
@@ -141,7 +141,7 @@ TEST_F(FrameInput, CtrlTabWalksTheTabsInTheirOrderShiftOrNot) {
       fake_platform::now_ms = 100;
       EXPECT_TRUE(ui::on_key(ui::key_tab, ui::mod_ctrl | shift));
       EXPECT_EQ(s.mode, next[mode]) << mode;
-      EXPECT_EQ(ui::core::g_save_at, 900u);
+      EXPECT_EQ(ui::core::ctx.save_at, 900u);
     }
   }
   s.mode = 2;
@@ -165,13 +165,13 @@ TEST_F(FrameInput, AFocusedFieldTakesEveryKeyCtrlQIncluded) {
   EXPECT_TRUE(g_calls.empty());
   focus_a_field();
   // Escape only drops the focus; an open overlay stays open.
-  ui::core::g_ov = ui::core::Overlay::journal;
+  ui::core::open_overlay(ui::core::Overlay::journal);
   EXPECT_TRUE(ui::on_key(ui::key_escape, 0));
   EXPECT_FALSE(ui::core::text_focused());
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::journal);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::journal);
   ui::on_text("c");  // no field: dropped
   EXPECT_EQ(text, "ab");
-  ui::core::g_ov = ui::core::Overlay::none;
+  ui::core::ctx.ov = ui::core::Overlay::none;
   EXPECT_TRUE(ui::on_key(ui::key_q, ui::mod_ctrl));
   EXPECT_EQ(fake_platform::quits, 1);
 }
@@ -237,7 +237,7 @@ TEST_F(FrameInput, PressesMovesAndReleasesReachTheScreenAfterTheRegions) {
   EXPECT_TRUE(g_calls.empty());
   EXPECT_TRUE(ui::on_mouse_down(600, 400, 3, 0, 1));
   EXPECT_EQ(last(), "down0/3");
-  EXPECT_EQ(ui::core::g_save_at, 1800u);  // the screen changed something
+  EXPECT_EQ(ui::core::ctx.save_at, 1800u);  // the screen changed something
   // A middle press on a region goes to the screen too.
   ui::on_mouse_down(tab.x + 10, tab.y + 10, 2, 0, 1);
   EXPECT_EQ(last(), "down0/2");
@@ -282,7 +282,7 @@ TEST_F(FrameInput, TheCursorShowsDividersThenRegionsThenTheArrow) {
   s.mode = 0;
   focus_a_field();
   EXPECT_EQ(ui::cursor_at(430, 110), ui::Cursor::ibeam);
-  ui::core::g_ov = ui::core::Overlay::journal;
+  ui::core::open_overlay(ui::core::Overlay::journal);
   paint();
   EXPECT_EQ(ui::cursor_at(tab.x + 11, 30), ui::Cursor::arrow);  // the shade
   EXPECT_EQ(ui::cursor_at(box("jr.close").x + 5, box("jr.close").y + 5), ui::Cursor::hand);

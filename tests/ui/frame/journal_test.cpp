@@ -11,6 +11,7 @@
 #include "ops/journal.h"
 #include "ops/ops_fixture.h"
 #include "ops/plan.h"
+#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/keys.h"
 #include "ui/core/text_format.h"
@@ -61,7 +62,7 @@ struct FrameHistory : FrameProbe {
 
 TEST_F(FrameHistory, AnEmptyHistoryShowsItsTextAndHintWithoutClearing) {
   click("hdr.journal");
-  ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::journal);
+  ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::journal);
   const auto m = hits();
   EXPECT_TRUE(m.count("jr.close"));
   EXPECT_TRUE(m.count("dlg.close"));
@@ -74,7 +75,7 @@ TEST_F(FrameHistory, AnEmptyHistoryShowsItsTextAndHintWithoutClearing) {
   EXPECT_TRUE(has_ink({262, 182, 756, 30}, list));            // the centred empty text
   EXPECT_TRUE(has_ink({232, 584, 300, 20}, theme::colors()[2]));  // the trash hint
   click("jr.close");
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
 }
 
 TEST_F(FrameHistory, RealBatchesAreListedNewestFirstUndoneOnDiskAndCleared) {
@@ -95,12 +96,12 @@ TEST_F(FrameHistory, RealBatchesAreListedNewestFirstUndoneOnDiskAndCleared) {
   bool follow_up_ran = false;
   ui::core::after_action([&] { follow_up_ran = true; });
   click("jr#0");
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);  // the history closes first
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);  // the history closes first
   wait_for_action();
   EXPECT_FALSE(follow_up_ran);
   EXPECT_TRUE(exists(tree.at("moved/a.txt")));
   EXPECT_FALSE(exists(tree.at("moved/c.txt")));
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::message);  // the report
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::message);  // the report
   ui::on_key(ui::key_enter, 0);
 
   paint();
@@ -124,7 +125,7 @@ TEST_F(FrameHistory, RealBatchesAreListedNewestFirstUndoneOnDiskAndCleared) {
   EXPECT_TRUE(rows.empty());
   EXPECT_TRUE(ops::journal().empty());
   EXPECT_FALSE(hits().count("jr.clear"));
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::journal);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::journal);
 }
 
 TEST_F(FrameHistory, TheSummaryIsTakenOnOpeningAndWhenAnActionEndsNotAtEveryPaint) {
@@ -150,7 +151,7 @@ TEST_F(FrameHistory, TheSummaryIsTakenOnOpeningAndWhenAnActionEndsNotAtEveryPain
   ASSERT_EQ(ui::journal_rows().size(), 3u);
   EXPECT_EQ(ui::journal_rows()[0].title, "1 entries renamed");
   // The buttons are off while an action runs.
-  ui::core::g_ov = ui::core::Overlay::none;
+  ui::core::ctx.ov = ui::core::Overlay::none;
   paint();
   std::atomic<bool> stop{false};
   ASSERT_TRUE(ops::launch(1, [&](ops::Ctx&, ops::Report&) {
@@ -171,12 +172,12 @@ TEST_F(FrameHistory, ThirtyBatchesScrollToTheirEnd) {
   ASSERT_EQ(ui::journal_rows().size(), 30u);
   for (int i = 0; i < 50; ++i) ui::on_wheel(640, 300, 0, -1, 0);
   paint();
-  EXPECT_FLOAT_EQ(ui::g_list_scroll, 58 * 30 - 428 + 8);
+  EXPECT_FLOAT_EQ(ui::core::ctx.list_scroll, 58 * 30 - 428 + 8);
   EXPECT_TRUE(hits().count("jr#29"));
   EXPECT_FALSE(hits().count("jr#0"));  // scrolled out: not clickable
   ui::on_wheel(640, 300, 0, 100, 0);
   paint();
-  EXPECT_FLOAT_EQ(ui::g_list_scroll, 0);
+  EXPECT_FLOAT_EQ(ui::core::ctx.list_scroll, 0);
   EXPECT_TRUE(hits().count("jr#0"));
 }
 

@@ -116,10 +116,10 @@ TEST_F(Options, SwitchesSegmentsAndTheSkipListFollowTheEditRule) {
   click(ids::segment(ids::kCompare, 2));
   EXPECT_EQ(s.dup_compare, 2);
   EXPECT_FALSE(p.has(ids::kVerify));  // only with content comparison
-  ui::core::g_save_at = 0;
+  ui::core::ctx.save_at = 0;
   type(ids::kSkip, ".git; build");
   EXPECT_EQ(s.dup_skip, ".git; build");
-  EXPECT_NE(ui::core::g_save_at, 0u);
+  EXPECT_NE(ui::core::ctx.save_at, 0u);
   // Rename mode: every edit but the advanced switch reaches the preview.
   s.mode = 1;
   s.ren_root = {"/x"};
@@ -169,12 +169,12 @@ TEST_F(Options, AWheelOverTheFootIsNotConsumed) {
   s.dup_cond.assign(6, size_at_least(1));
   paint();
   const gfx::Rect go = p.box(ids::kGo);
-  ui::core::g_dirty = false;
+  ui::core::ctx.dirty = false;
   EXPECT_FALSE(search::wheel(go.x + 10, go.y + 10, -1));
-  EXPECT_FALSE(ui::core::g_dirty);
+  EXPECT_FALSE(ui::core::ctx.dirty);
   const gfx::Rect adv = p.box(ids::kAdvanced);
   EXPECT_TRUE(search::wheel(kPanel.x + 100, kPanel.y + 100, -1));
-  EXPECT_TRUE(ui::core::g_dirty);
+  EXPECT_TRUE(ui::core::ctx.dirty);
   paint();
   EXPECT_EQ(p.box(ids::kAdvanced).y, adv.y - 48);
   // Content shorter than the view (find, no conditions): the offset stays 0.

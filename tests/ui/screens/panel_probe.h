@@ -37,17 +37,17 @@ struct PanelTest : probe::ToolkitTest {
     screens_fake::reset();
     theme::set_dark(false);
     ui::core::S = &s;
-    ui::core::g_save_at = 0;
+    ui::core::ctx.save_at = 0;
     search::g_edit_job = 0;
     // The panel keeps its scroll offset between paintings: back to the top.
     paint();
     search::wheel(kPanel.x + 50, kPanel.y + 50, 1e6f);
     ui::core::release_fields();
-    ui::core::g_ov = ui::core::Overlay::none;
+    ui::core::ctx.ov = ui::core::Overlay::none;
   }
   void TearDown() override {
     ui::core::release_fields();
-    ui::core::g_save_at = 0;
+    ui::core::ctx.save_at = 0;
     probe::ToolkitTest::TearDown();
   }
 
@@ -55,11 +55,11 @@ struct PanelTest : probe::ToolkitTest {
   // painted over the base on the same canvas.
   void paint() {
     p.base([] { search::draw(kPanel); });
-    ui::core::g_layer = ui::core::Layer::overlay;
+    ui::core::ctx.layer = ui::core::Layer::overlay;
     ui::core::clear_hits(ui::core::Layer::overlay);
-    if (ui::core::g_ov == ui::core::Overlay::popup) ui::core::draw_popup();
-    if (ui::core::g_ov == ui::core::Overlay::saved) search::draw_saved();
-    ui::core::g_layer = ui::core::Layer::base;
+    if (ui::core::ctx.ov == ui::core::Overlay::popup) ui::core::draw_popup();
+    if (ui::core::ctx.ov == ui::core::Overlay::saved) search::draw_saved();
+    ui::core::ctx.layer = ui::core::Layer::base;
   }
   bool has(const std::string& id) {
     paint();
@@ -91,7 +91,7 @@ struct PanelTest : probe::ToolkitTest {
   // Opens the drop-down or menu id and picks entry n.
   void pick(const std::string& id, int n) {
     click(id);
-    ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::popup) << id;
+    ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup) << id;
     click("popup#" + std::to_string(n));
   }
   // Focuses the text field id, empties it and types text.

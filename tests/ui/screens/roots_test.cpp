@@ -17,10 +17,10 @@ TEST_F(RootList, TheSameFolderTwiceChangesNothingButStillSchedulesTheSave) {
   search::add_root("/b");
   search::add_root("/b/");  // written differently: another folder
   EXPECT_EQ(s.dup_root, (std::vector<std::string>{"/a", "/b", "/b/"}));
-  ui::core::g_save_at = 0;
+  ui::core::ctx.save_at = 0;
   search::add_root("/a");
   EXPECT_EQ(s.dup_root.size(), 3u);
-  EXPECT_NE(ui::core::g_save_at, 0u);
+  EXPECT_NE(ui::core::ctx.save_at, 0u);
 }
 
 TEST_F(RootList, TheAnswerGoesToTheModeCurrentWhenItArrives) {
@@ -38,7 +38,7 @@ TEST_F(RootList, AddFolderAsksTheChooserAndQorbFolderAnswers) {
   testing_support::ScopedEnv folder("QORB_FOLDER", "/picked");
   s.dup_root = {"/a"};
   click(ids::kRootAdd);
-  if (!ui::core::g_folder_pending && !ui::core::g_folder_done)
+  if (!ui::core::ctx.folder.pending && !ui::core::ctx.folder.done)
     GTEST_SKIP() << "folder picking is still the toolkit's stand-in";
   for (int i = 0; i < 50 && ui::core::folder_frame(); ++i) {
   }
@@ -58,7 +58,7 @@ TEST_F(RootList, RemovingTheMiddleRootKeepsTheOrderAndRenumbersTheRows) {
   EXPECT_TRUE(has("root1.del"));
   EXPECT_FALSE(has("root2.del"));
   EXPECT_EQ(box("root1.del").y, second_row_y);
-  EXPECT_NE(ui::core::g_save_at, 0u);
+  EXPECT_NE(ui::core::ctx.save_at, 0u);
 }
 
 TEST_F(RootList, WithoutARootEveryStartButtonIsDisabled) {

@@ -12,8 +12,8 @@ using Saved = PanelTest;
 
 // Saves the current setup under name through the dialog.
 void save_through_dialog(PanelTest& t, const std::string& name) {
-  if (ui::core::g_ov != ui::core::Overlay::saved) t.click(ids::kSavedOpen);
-  ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::saved);
+  if (ui::core::ctx.ov != ui::core::Overlay::saved) t.click(ids::kSavedOpen);
+  ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::saved);
   t.type(ids::kSavedName, name);
   t.click(ids::kSavedSave);
 }
@@ -30,7 +30,7 @@ TEST_F(Saved, SaveLoadOverwriteAndDelete) {
   EXPECT_EQ(s.dup_active, "Photos");
   EXPECT_TRUE(p.has("sv0l"));
   click(ids::kSavedClose);
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
 
   // The picker names it, and marks a setup that no longer matches.
   EXPECT_EQ(search::active_saved(), 0);
@@ -43,7 +43,7 @@ TEST_F(Saved, SaveLoadOverwriteAndDelete) {
   click(ids::kSavedOpen);
   EXPECT_EQ(ui::core::focused_id(), ids::kSavedName);
   click("sv0l");
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::none);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
   EXPECT_EQ(s.dup_root, std::vector<std::string>{"/photos"});
   EXPECT_EQ(s.dup_compare, 1);
   EXPECT_FALSE(search::setup_differs());
@@ -129,7 +129,7 @@ TEST_F(Saved, LoadingSwitchesOnWhatItNeedsAndFollowsTheMode) {
   s.saved = {r};
   s.mode = 1;
   click(ids::kSavedPick);  // one candidate: a popup
-  ASSERT_EQ(ui::core::g_ov, ui::core::Overlay::popup);
+  ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup);
   click("popup#0");
   EXPECT_EQ(s.ren_root, std::vector<std::string>{"/ren"});
   EXPECT_EQ(s.rule.size(), 2u);
@@ -141,7 +141,7 @@ TEST_F(Saved, LoadingSwitchesOnWhatItNeedsAndFollowsTheMode) {
   // No saved search in this mode: the picker opens the dialog.
   s.mode = 3;
   click(ids::kSavedPick);
-  EXPECT_EQ(ui::core::g_ov, ui::core::Overlay::saved);
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::saved);
 }
 
 TEST_F(Saved, CaptureForAnotherModeLeavesTheModeAsItWas) {

@@ -13,6 +13,7 @@
 #include "i18n/theme.h"
 #include "ops/plan.h"
 #include "store/settings_record.h"
+#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
@@ -66,7 +67,7 @@ void pick_action(int i) {
   }
   S->dup_action = i;
   changed();
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 std::string real_or_same(const std::string& path) {
@@ -91,12 +92,12 @@ bool target_inside_items(const ops::Plan& plan) {
 
 void start_plan(const ops::Plan& plan) {
   if (!ops::start(plan)) {
-    g_dirty = true;
+    ctx.dirty = true;
     return;
   }
   logger::info("Aktion gestartet: " + std::to_string(plan.items.size()) + " Eintraege");
   after_action(prune);
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 }  // namespace
@@ -147,7 +148,7 @@ void draw_action_bar(const gfx::Rect& r) {
            T("act.keep_structure"), [] {
              S->move_structure = !S->move_structure;
              changed();
-             g_dirty = true;
+             ctx.dirty = true;
            });
   }
   button({r.x + r.w - 16 - 210, r.y + 12, 210, 42}, ids::kGo, T(kActionKey[a]), run_action,
@@ -244,7 +245,7 @@ void prune() {
   g.hits = hits;
   g.hits_id = hits_id;
   g.rows_dirty = true;
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 }  // namespace ui::core::dupesui

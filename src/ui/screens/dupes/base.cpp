@@ -124,7 +124,7 @@ float draw_tabs(const gfx::Rect& row) {
             [t] {
               g_screen.tab = t;
               list_to_top();
-              g_dirty = true;
+              ctx.dirty = true;
             },
             ui::Cursor::hand);
     x += w + 6;
@@ -155,7 +155,7 @@ void toolbar_button(float& x, const gfx::Rect& row, const char* key, std::functi
   button({x, row.y, w, 30}, key, text,
          [fn] {
            fn();
-           g_dirty = true;
+           ctx.dirty = true;
          },
          Style::normal, true, -1, 12);
   x += w + 6;
@@ -182,7 +182,7 @@ void draw_toolbar2(const gfx::Rect& row) {
                S->dup_keep = k;
                g_screen.model.apply_rule(static_cast<dupes::Keep>(k));
                changed();
-               g_dirty = true;
+               ctx.dirty = true;
              },
              12);
     x += 222;
@@ -216,7 +216,7 @@ void draw_column_header(const gfx::Rect& p, float t) {
   if (g.tab != tab_empty) label({base + c.modified + 128, y, 84, 18}, T("crit.field.size"), 10.5f, pal[7], gfx::right, true);
   const float xs[2] = {base + c.name_end - 9, base + c.modified - 9};
   for (int d = 0; d < 2; ++d) {
-    const bool hot = g.drag == d + 1 || (std::abs(g_mx - xs[d]) < 5 && g_my >= t - 22 && g_my <= t);
+    const bool hot = g.drag == d + 1 || (std::abs(ctx.mx - xs[d]) < 5 && ctx.my >= t - 22 && ctx.my <= t);
     const uint32_t colour = hot ? pal[9] : with_alpha(pal[7], 0.45f);
     gfx::fill_round_rect({xs[d] - 1.5f, y, 3, 18}, 1.5f, colour);
   }

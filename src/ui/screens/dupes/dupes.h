@@ -6,7 +6,7 @@
 #pragma once
 
 #include "gfx/gfx.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/screen_table.h"
 
 namespace ui::core::dupesui {
 

@@ -15,16 +15,14 @@
 #include "ui/core/hit.h"
 #include "ui/core/keys.h"
 #include "ui/core/toast.h"
-#include "ui/frame/screens.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/layout.h"
 #include "ui/screens/dupes/state.h"
+#include "ui/screens/regex/regex.h"
 
 namespace ui::core::dupesui {
 
 namespace {
-
-constexpr int kLeft = 1, kRight = 3;
 
 // Opening goes through the percent-encoding file address, so a "#", "?" or
 // "%" in a folder name opens that folder and nothing else.
@@ -68,11 +66,11 @@ void row_menu(const Row& row) {
     icons.push_back(static_cast<int>(e.icon));
     actions.push_back(std::move(e.fn));
   }
-  open_popup({g_mx, g_my, 1, 1}, labels, -1,
+  open_popup({ctx.mx, ctx.my, 1, 1}, labels, -1,
              [actions](int k) {
                if (k < 0 || k >= static_cast<int>(actions.size())) return;
                actions[static_cast<size_t>(k)]();
-               g_dirty = true;
+               ctx.dirty = true;
              },
              260, icons);
 }
@@ -80,9 +78,9 @@ void row_menu(const Row& row) {
 void press_row(int i, int button, int clicks) {
   Screen& g = g_screen;
   const Row row = g.rows[static_cast<size_t>(i)];
-  const float lx = g_mx - g.list.x;
+  const float lx = ctx.mx - g.list.x;
   if (row.kind == row_header) {
-    if (button == kRight) return;
+    if (button == button_right) return;
     if (lx >= kGroupCheckX0 && lx < kGroupCheckX1) {
       g.model.set_group(row.group, g.model.group_marked(row.group) == 0);
     } else {
@@ -92,7 +90,7 @@ void press_row(int i, int button, int clicks) {
     }
     return;
   }
-  if (button == kRight) {
+  if (button == button_right) {
     row_menu(row);
     return;
   }
@@ -114,18 +112,18 @@ void press_row(int i, int button, int clicks) {
 
 bool mouse_down(float x, float y, int button, int clicks) {
   Screen& g = g_screen;
-  g_mx = x;
-  g_my = y;
-  if (button == kLeft && g.hs.press(x, y, g.list)) {
-    g_dirty = true;
+  ctx.mx = x;
+  ctx.my = y;
+  if (button == button_left && g.hs.press(x, y, g.list)) {
+    ctx.dirty = true;
     return true;
   }
-  if (button == kLeft) {
+  if (button == button_left) {
     if (const int d = divider_at(x, y); d != 0) {
       if (clicks > 1) {
         S->dup_col_a = S->dup_col_b = 0;
         changed();
-        g_dirty = true;
+        ctx.dirty = true;
       } else {
         g.drag = d;
       }
@@ -136,7 +134,7 @@ bool mouse_down(float x, float y, int button, int clicks) {
   if (i < 0) return false;
   blur_field();
   press_row(i, button, clicks);
-  g_dirty = true;
+  ctx.dirty = true;
   return true;
 }
 
@@ -167,7 +165,7 @@ bool mouse_move(float x, float) {
     if (S->dup_col_a <= 0) S->dup_col_a = c.name_end - 18 - c.indent;
   }
   changed();
-  g_dirty = true;
+  ctx.dirty = true;
   return true;
 }
 
@@ -182,7 +180,7 @@ bool wheel(float x, float y, float dx, float dy) {
   if (dx != 0) {
     g.hs.x += 60 * dx;
     g.hs.clamp();
-    g_dirty = true;
+    ctx.dirty = true;
     return true;
   }
   g.scroll.target -= 90 * dy;

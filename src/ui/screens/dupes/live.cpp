@@ -41,10 +41,10 @@ void live_scanning(ui::LiveView& view) {
   const float frac = percent ? static_cast<float>(static_cast<double>(p.bytes_done) / p.bytes_total) : 0;
   const bool paused = scan::paused();
   if (g.fx_last == 0 || paused) {
-    g.fx_last = g_now;
+    g.fx_last = ctx.now;
   } else {
-    g.fx_t += std::min(static_cast<double>(g_now - g.fx_last) / 1000.0, 0.05);
-    g.fx_last = g_now;
+    g.fx_t += std::min(static_cast<double>(ctx.now - g.fx_last) / 1000.0, 0.05);
+    g.fx_last = ctx.now;
   }
   fx_ring(view, cx, cy, r, g.fx_t);
   const uint32_t accent = pal[9];
@@ -114,7 +114,7 @@ void live_rows(ui::LiveView& view) {
   g.scroll.clamp(g.rows_h + 8, list.h);
   const float pos = g.scroll.pos;
   const int first = std::max(0, first_row_at(pos));
-  const int hover = overlay_active() ? -1 : row_at(g_mx, g_my);
+  const int hover = overlay_active() ? -1 : row_at(ctx.mx, ctx.my);
   const TileKeys keys = tile_keys();
   const float wide = std::max(g.hs.content, list.w - 8);
   const std::shared_ptr<scan::Result> dup = g.model.result;
@@ -172,7 +172,7 @@ void live_rows(ui::LiveView& view) {
   }
   scrollbar(list, g.rows_h + 8, pos, &clip.over, [](float v) {
     g_screen.scroll.pos = g_screen.scroll.target = v;
-    g_dirty = true;
+    ctx.dirty = true;
   });
   g.hs.bar(list, &clip.over);
   view.clipped.push_back(std::move(clip));

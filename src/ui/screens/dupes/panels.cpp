@@ -10,7 +10,7 @@
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
 #include "ui/core/widgets.h"
-#include "ui/frame/logo.h"
+#include "ui/core/logo.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/state.h"
 

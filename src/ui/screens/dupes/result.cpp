@@ -54,7 +54,7 @@ void list_to_top() {
   g.rows_dirty = true;
   g.scroll = {0, 0};
   g.search_text.clear();
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 Outcome outcome_of(const scan::Result& res, int32_t phase) {
@@ -71,7 +71,7 @@ bool frame(double dt) {
   if (g.state != st_scanning) return easing;
   const int32_t last_phase = g.prog.phase;
   g.prog = scan::progress();
-  if (g.prog.phase != last_phase) g_dirty = true;
+  if (g.prog.phase != last_phase) ctx.dirty = true;
   if (!scan::paused()) g.spin = static_cast<float>(std::fmod(g.spin + 220.0 * dt, 360.0));
   if (scan::running()) return true;
   std::shared_ptr<scan::Result> res = scan::take_result();
@@ -79,7 +79,7 @@ bool frame(double dt) {
     // Nothing left to take (another holder took it, or the run could not
     // even make one): back to what was shown before.
     g.state = g.model.result || g.hits ? st_result : st_intro;
-    g_dirty = true;
+    ctx.dirty = true;
     return true;
   }
   // The run's last phase (done, cancelled, failed), which the copy above

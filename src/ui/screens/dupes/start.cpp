@@ -62,7 +62,7 @@ void start_search(bool test) {
   g.prog = scan::Progress{};
   logger::info(std::string(test ? "Filter testen" : "Duplikatsuche") + " gestartet, " + std::to_string(o.roots.size()) +
                " Suchorte");
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 bool busy() { return scan::running() || g_screen.state == st_scanning; }

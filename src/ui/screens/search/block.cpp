@@ -8,7 +8,7 @@
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/toast.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/rename/rename.h"
 #include "ui/screens/search/internal.h"
 #include "ui/screens/search/search.h"
 
@@ -47,7 +47,7 @@ std::vector<criteria::Cond>& conds() { return block().conds; }
 
 void edited() {
   changed();
-  g_dirty = true;
+  ctx.dirty = true;
   if (S->mode == 1) renameui::rules_changed();
 }
 

@@ -61,13 +61,13 @@ float job_banner(float x0, float y, float w) {
            }
            g_edit_job = 0;
            changed();
-           g_dirty = true;
+           ctx.dirty = true;
          },
          Style::primary, true, static_cast<int>(Icon::check), 12);
   icon_button({x0 + w - 30, y + 30, 30, 30}, ids::kJobNoEdit, Icon::cross,
               [] {
                 g_edit_job = 0;
-                g_dirty = true;
+                ctx.dirty = true;
               },
               true, 0);
   return y + 84;
@@ -133,7 +133,7 @@ float where(float x0, float y, float w) {
   toggle({x0 + w - 104, y, 104, 26}, ids::kAdvanced, S->advanced, T("search.advanced"), [] {
     S->advanced = !S->advanced;
     changed();
-    g_dirty = true;
+    ctx.dirty = true;
   });
   y += 36;
 
@@ -287,7 +287,7 @@ void draw(const gfx::Rect& p) {
     std::vector<ui::Fill> fills;
     scrollbar({g_view.x, g_view.y + 6, g_view.w - 2, g_view.h - 12}, g_content + 16, g_scroll, &fills, [](float v) {
       g_scroll = v;
-      g_dirty = true;
+      ctx.dirty = true;
     });
     for (const ui::Fill& f : fills) gfx::fill_round_rect(f.rect, 2, f.color);
     gfx::fill_rect_vgrad({g_view.x, g_view.y + g_view.h - 18, g_view.w - 8, 18}, theme::with_alpha(pal[3], 0),
@@ -301,7 +301,7 @@ void draw(const gfx::Rect& p) {
 bool wheel(float x, float y, float dy) {
   if (!inside(g_view, x, y)) return false;
   g_scroll -= dy * 48;
-  g_dirty = true;
+  ctx.dirty = true;
   return true;
 }
 

@@ -1,5 +1,5 @@
 // Saved searches: capture and apply of a mode's block, saving under a name,
-// editing a job's search, and the saved-searches dialog (overlay 10).
+// editing a job's search, and the saved-searches dialog (Overlay::saved).
 #include <algorithm>
 #include <ctime>
 #include <utility>
@@ -15,7 +15,7 @@
 #include "ui/core/text_format.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
-#include "ui/frame/screens.h"
+#include "ui/screens/screen_table.h"
 #include "ui/screens/search/ids.h"
 #include "ui/screens/search/internal.h"
 #include "ui/screens/search/search.h"
@@ -56,7 +56,7 @@ void delete_saved(size_t at) {
   if (S->saved[at].name == active) active.clear();
   S->saved.erase(S->saved.begin() + static_cast<long>(at));
   changed();
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 void saved_row(const gfx::Rect& list, size_t k, size_t at) {
@@ -162,7 +162,7 @@ void edit_job(int64_t id) {
   apply(cfg);
   g_edit_job = id;
   changed();
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 void save_as(const std::string& name) {
@@ -184,7 +184,7 @@ void save_as(const std::string& name) {
   block().active = trimmed;
   g_saved_note = fmt("saved.saved", trimmed);
   changed();
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 std::vector<size_t> saved_of_mode() {
@@ -215,9 +215,9 @@ void open_saved() {
   g_save_name = block().active;
   g_saved_note.clear();
   g_saved_scroll = 0;
-  g_ov = Overlay::saved;
+  open_overlay(Overlay::saved);
   g_focus_name = true;
-  g_dirty = true;
+  ctx.dirty = true;
 }
 
 void draw_saved() {
@@ -259,9 +259,9 @@ void draw_saved() {
 }
 
 bool saved_wheel(float dy) {
-  if (g_ov != Overlay::saved) return false;
+  if (ctx.ov != Overlay::saved) return false;
   g_saved_scroll -= dy * 40;
-  g_dirty = true;
+  ctx.dirty = true;
   return true;
 }
 

@@ -2,7 +2,7 @@
 // (mode 1) and find (mode 3) screens. It edits the search setup of the
 // current mode's block of the Settings record in place (roots, conditions,
 // options, hit limit), offers the start buttons at its foot, and keeps the
-// saved searches and the saved-searches dialog (overlay 10).
+// saved searches and the saved-searches dialog (Overlay::saved).
 // UI thread only; every call reads ui::core::S, which must be bound.
 #pragma once
 
@@ -39,9 +39,9 @@ void ensure_default_root();
 
 // Opens the saved-searches dialog with the block's active name proposed.
 void open_saved();
-// Paints overlay 10; call only while it is open.
+// Paints Overlay::saved; call only while it is open.
 void draw_saved();
-// A wheel step while overlay 10 is open; false otherwise.
+// A wheel step while Overlay::saved is open; false otherwise.
 bool saved_wheel(float dy);
 // The setup of mode's block under name (created now); the current mode is
 // unchanged afterwards.

@@ -1,4 +1,4 @@
-#include "ui/frame/logo.h"
+#include "ui/core/logo.h"
 
 #include <algorithm>
 

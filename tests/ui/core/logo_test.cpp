@@ -1,5 +1,5 @@
 // The logo, sprite and glyph painters drawn into image surfaces.
-#include "ui/frame/logo.h"
+#include "ui/core/logo.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
