@@ -8,6 +8,7 @@
 
 #include "base/logger.h"
 #include "i18n/theme.h"
+#include "shell/damage.h"
 #include "ui/core/logo.h"
 
 namespace shell {
@@ -75,6 +76,10 @@ SDL_Texture* cached(const std::string& key, float w, float h, const std::functio
   return tex;
 }
 
+// True when the record's pixels reach the area being composed (always when
+// the whole target is).
+bool reaches(const SDL_Rect& r, const SDL_Rect* area) { return !area || SDL_HasIntersection(&r, area); }
+
 void draw_fills(const std::vector<ui::Fill>& fills) {
   SDL_SetRenderDrawBlendMode(g_ren, SDL_BLENDMODE_BLEND);
   for (const ui::Fill& f : fills) {
@@ -85,9 +90,10 @@ void draw_fills(const std::vector<ui::Fill>& fills) {
   }
 }
 
-void draw_tiles(const std::vector<ui::Tile>& tiles) {
+void draw_tiles(const std::vector<ui::Tile>& tiles, const SDL_Rect* area) {
   const bool dark = theme::dark();
   for (const ui::Tile& t : tiles) {
+    if (!reaches(bounds(t, ctx.k), area)) continue;
     const float w = t.rect.w, h = t.rect.h;
     auto paint = t.paint;
     SDL_Texture* tex = cached(tile_key(t.key, dark, ctx.k, w, h), w, h, [&] { paint(w, h); });
@@ -97,9 +103,10 @@ void draw_tiles(const std::vector<ui::Tile>& tiles) {
   }
 }
 
-void draw_sprites(const std::vector<ui::Sprite>& sprites) {
+void draw_sprites(const std::vector<ui::Sprite>& sprites, const SDL_Rect* area) {
   const bool dark = theme::dark();
   for (const ui::Sprite& s : sprites) {
+    if (!reaches(bounds(s, ctx.k), area)) continue;
     SDL_Texture* tex =
         cached(sprite_key(s.id, s.w, s.h, dark, ctx.k), s.w, s.h, [&] { ui::paint_sprite(s.id, s.w, s.h); });
     if (!tex) continue;
@@ -116,9 +123,10 @@ void draw_sprites(const std::vector<ui::Sprite>& sprites) {
   }
 }
 
-void draw_texts(const std::vector<ui::TextRun>& runs) {
+void draw_texts(const std::vector<ui::TextRun>& runs, const SDL_Rect* area) {
   const bool dark = theme::dark();
   for (const ui::TextRun& run : runs) {
+    if (!reaches(bounds(run, ctx.k), area)) continue;
     const size_t n = std::min({run.glyphs.size(), run.xs.size(), run.ws.size()});
     for (size_t i = 0; i < n; ++i) {
       const std::string& cell = run.glyphs[i];
@@ -161,6 +169,11 @@ SDL_Renderer* create_renderer() {
     names += info.name;
   }
   logger::info("Renderer zur Wahl: " + names);
+  // The software renderer's frames go to X11 itself, area by area, instead of
+  // through a texture SDL would draw whole with OpenGL for every present. The
+  // environment variable still decides when set.
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (video && std::string(video) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer* ren = SDL_CreateRenderer(g_win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!ren) ren = SDL_CreateRenderer(g_win, -1, SDL_RENDERER_SOFTWARE);
   if (!ren) {
@@ -241,23 +254,34 @@ void repaint_layers(float W, float H, const Painter& base, const Painter& overla
   g_over.valid = drew;
 }
 
-void compose(const ui::LiveView& view) {
+void compose(const ui::LiveView& view, const SDL_Rect* area) {
   SDL_SetRenderDrawColor(g_ren, 0, 0, 0, 255);
-  SDL_RenderClear(g_ren);
-  if (g_base.texture) SDL_RenderCopy(g_ren, g_base.texture, nullptr, nullptr);
+  if (area) {
+    // A clear ignores the clip rectangle; an opaque fill keeps to it.
+    SDL_RenderSetClipRect(g_ren, area);
+    SDL_SetRenderDrawBlendMode(g_ren, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(g_ren, area);
+  } else {
+    SDL_RenderClear(g_ren);
+  }
+  // The layers match the target pixel for pixel, so a part copies as itself.
+  if (g_base.texture) SDL_RenderCopy(g_ren, g_base.texture, area, area);
   for (const ui::Clipped& c : view.clipped) {
-    const SDL_Rect clip = dest(c.clip.x, c.clip.y, c.clip.w, c.clip.h);
+    SDL_Rect clip = dest(c.clip.x, c.clip.y, c.clip.w, c.clip.h);
+    // An empty clip rectangle would switch clipping off.
+    if (area && !SDL_IntersectRect(&clip, area, &clip)) continue;
     SDL_RenderSetClipRect(g_ren, &clip);
     if (!c.under.empty()) draw_fills(c.under);
-    draw_tiles(c.tiles);
+    draw_tiles(c.tiles, &clip);
     if (!c.over.empty()) draw_fills(c.over);
-    SDL_RenderSetClipRect(g_ren, nullptr);
+    SDL_RenderSetClipRect(g_ren, area);
   }
   if (!view.fills.empty()) draw_fills(view.fills);
-  draw_tiles(view.tiles);
-  draw_sprites(view.sprites);
-  draw_texts(view.texts);
-  if (g_over.valid && g_over.texture) SDL_RenderCopy(g_ren, g_over.texture, nullptr, nullptr);
+  draw_tiles(view.tiles, area);
+  draw_sprites(view.sprites, area);
+  draw_texts(view.texts, area);
+  if (g_over.valid && g_over.texture) SDL_RenderCopy(g_ren, g_over.texture, area, area);
+  if (area) SDL_RenderSetClipRect(g_ren, nullptr);
 }
 
 void clear_cache() {

@@ -49,8 +49,10 @@ using Painter = std::function<bool(int, int)>;
 // ceil(H), sized to the renderer's output, and uploads them.
 void repaint_layers(float W, float H, const Painter& base, const Painter& overlay);
 // Clears the target to black and draws the base layer, the live view and the
-// overlay layer. The caller presents.
-void compose(const ui::LiveView& view);
+// overlay layer. With an area (device pixels) only inside it, every pixel
+// there as a whole compose gives it, the rest left as it was. The caller
+// presents.
+void compose(const ui::LiveView& view, const SDL_Rect* area = nullptr);
 
 // Destroys every cached texture.
 void clear_cache();

@@ -3,7 +3,8 @@
 //   -> renderer rebuild after a device reset -> hidden? only ui::on_frame
 //   -> pacing (16 ms, 33 ms when only decoration moves, +17 ms unfocused)
 //   -> ui::on_frame -> title -> scale -> repaint the layers when dirty
-//   -> compose and present -> frame-time statistics.
+//   -> show the frame (composed and presented where it changed, not at all
+//      when nothing did) -> frame-time statistics of composed frames.
 #include "shell/shell.h"
 
 #include <SDL.h>
@@ -21,6 +22,7 @@
 #include "shell/compositor.h"
 #include "shell/geometry.h"
 #include "shell/keymap.h"
+#include "shell/present.h"
 #include "shell/state.h"
 #include "shell/switches.h"
 #include "shell/x11_title.h"
@@ -222,6 +224,7 @@ bool init_video() {
 // can be made.
 bool rebuild_renderer() {
   logger::warn("Grafikgeraet zurueckgesetzt \u2014 Renderer wird neu angelegt");
+  forget_shown();
   clear_cache();
   reset_layer(g_base);
   reset_layer(g_over);
@@ -229,12 +232,14 @@ bool rebuild_renderer() {
   g_ren = create_renderer();
   if (!g_ren) return false;
   report_gpu();
+  setup_present();
   ctx.k = 0;  // so update_scale counts as a change
   update_scale();
   return true;
 }
 
 void free_resources() {
+  forget_shown();
   clear_cache();
   reset_layer(g_base);
   reset_layer(g_over);
@@ -289,6 +294,7 @@ int run_gui(Settings* s) {
     return 1;
   }
   report_gpu();
+  setup_present();
   if (!gfx::init(nullptr)) {
     logger::error("Cairo/Pango nicht verfuegbar");
     SDL_DestroyRenderer(g_ren);
@@ -362,9 +368,9 @@ int run_gui(Settings* s) {
           [](int w, int h) { return ui::draw_overlay(w, h); });
     }
     const uint64_t compose_t0 = switches().perf ? SDL_GetPerformanceCounter() : 0;
-    compose(ui::live_view());
-    SDL_RenderPresent(g_ren);
-    if (switches().perf) count_frame(dirty, compose_t0);
+    const Shown shown = show_frame(ui::live_view(), dirty);
+    if (switches().perf && shown != Shown::skipped) count_frame(dirty, compose_t0);
+    // A skipped frame is paced as a presented one.
     last = platform::ticks_ms();
     if (first_frame) {
       first_frame = false;
