@@ -8,6 +8,7 @@
 #include "gfx/gfx.h"
 #include "i18n/theme.h"
 #include "shell/compositor.h"
+#include "shell/soft_canvas.h"
 #include "shell/state.h"
 #include "ui/core/hit.h"
 
@@ -18,23 +19,9 @@ constexpr int kW = 64, kH = 48;
 // A software renderer drawing into a memory surface, made the shell's.
 class Canvas : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gfx::init(nullptr);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface_, nullptr);
-    shell::g_ren = SDL_CreateSoftwareRenderer(surface_);
-    ASSERT_NE(shell::g_ren, nullptr);
-    ui::core::ctx.k = 1.0;
-    shell::setup_blend();
-    theme::set_dark(false);
-  }
+  void SetUp() override { canvas_.open(kW, kH); }
   void TearDown() override {
-    shell::clear_cache();
-    shell::reset_layer(shell::g_base);
-    shell::reset_layer(shell::g_over);
-    SDL_DestroyRenderer(shell::g_ren);
-    shell::g_ren = nullptr;
-    SDL_FreeSurface(surface_);
+    canvas_.close();
     ui::core::reset();
     ui::core::ctx.ov = ui::core::Overlay::none;
   }
@@ -48,7 +35,7 @@ class Canvas : public ::testing::Test {
   void layers(const shell::Painter& base, const shell::Painter& over) {
     shell::repaint_layers(kW, kH, base, over);
   }
-  SDL_Surface* surface_ = nullptr;
+  shell_test::SoftCanvas canvas_;
 };
 
 bool black(int, int) {

@@ -121,8 +121,7 @@ if [[ $case_name == scanning ]]; then
   wait_log "Suche fertig: "
   wait_gone pause
   shot cancelled
-  kill -TERM "$pid"; wait "$pid"; rc=$?; pid=
-  [[ $rc -eq 0 ]] || fail "exit code $rc"
+  stop TERM
   [[ $failures -eq 0 ]] && echo "dupes tour scanning: ok"
   exit "$failures"
 fi
@@ -145,8 +144,7 @@ if [[ $case_name == move ]]; then
     [[ -e "$T/target/$f" ]] || fail "$f is not in the target below its subfolders"
     [[ -e "$tree/$f" ]] && fail "$f is still in the tree"
   done
-  kill -TERM "$pid"; wait "$pid"; rc=$?; pid=
-  [[ $rc -eq 0 ]] || fail "exit code $rc"
+  stop TERM
   [[ $failures -eq 0 ]] && echo "dupes tour move: ok"
   exit "$failures"
 fi
@@ -185,10 +183,6 @@ wait_id msg.ok
 shot pruned
 [[ -n "${TOUR_STOP:-}" ]] && { kill "$pid"; wait "$pid"; pid=; exit "$failures"; }
 
-kill -TERM "$pid"
-wait "$pid"
-rc=$?
-pid=
-[[ $rc -eq 0 ]] || fail "exit code $rc"
+stop TERM
 [[ $failures -eq 0 ]] && echo "dupes tour: ok"
 exit "$failures"

@@ -14,6 +14,7 @@
 #include "i18n/theme.h"
 #include "shell/compositor.h"
 #include "shell/present.h"
+#include "shell/soft_canvas.h"
 #include "shell/state.h"
 #include "ui/core/ring.h"
 
@@ -36,25 +37,13 @@ bool panel(int, int) {
 class Present : public ::testing::Test {
  protected:
   void SetUp() override {
-    gfx::init(nullptr);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface_, nullptr);
-    shell::g_ren = SDL_CreateSoftwareRenderer(surface_);
-    ASSERT_NE(shell::g_ren, nullptr);
-    ui::core::ctx.k = 1.0;
-    shell::setup_blend();
+    canvas_.open(kW, kH);
     shell::setup_present();
-    theme::set_dark(false);
     shell::repaint_layers(kW, kH, stripes, panel);
   }
   void TearDown() override {
     shell::forget_shown();
-    shell::clear_cache();
-    shell::reset_layer(shell::g_base);
-    shell::reset_layer(shell::g_over);
-    SDL_DestroyRenderer(shell::g_ren);
-    shell::g_ren = nullptr;
-    SDL_FreeSurface(surface_);
+    canvas_.close();
     theme::set_dark(false);
     ui::core::ctx.k = 1.0;
   }
@@ -65,11 +54,9 @@ class Present : public ::testing::Test {
   }
   // Writes straight into the target, past the renderer: only a compose that
   // reaches (x, y) paints over it.
-  void mark(int x, int y) {
-    static_cast<uint32_t*>(surface_->pixels)[y * (surface_->pitch / 4) + x] = 0xffff00ff;
-  }
-  uint32_t at(int x, int y) { return static_cast<uint32_t*>(surface_->pixels)[y * (surface_->pitch / 4) + x]; }
-  SDL_Surface* surface_ = nullptr;
+  void mark(int x, int y) { canvas_.at(x, y) = 0xffff00ff; }
+  uint32_t at(int x, int y) { return canvas_.at(x, y); }
+  shell_test::SoftCanvas canvas_;
 };
 
 ui::Sprite disc(float x, float y, float alpha = 0.7f) { return ui::Sprite{2, x, y, 8, 8, 0, 0x30c080, alpha}; }

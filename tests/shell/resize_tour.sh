@@ -90,10 +90,6 @@ for size in 1000x600 1500x850 1050x650 1300x760; do xdotool windowsize "$wid" "$
 follows 1300 760
 
 logged "Suche fertig: 1 Gruppen, " || fail "the search did not end with its group"
-kill -TERM "$pid"
-wait "$pid"
-rc=$?
-pid=
-[[ $rc -eq 0 ]] || fail "exit code $rc"
+stop TERM
 [[ $failures -eq 0 ]] && echo "resize tour $case_name: ok"
 exit "$failures"
