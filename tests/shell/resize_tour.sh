@@ -45,7 +45,7 @@ for ((i = 0; i < 3000; i++)); do
   logged "Erstes Bild nach " && break
   sleep 0.01
 done
-logged "Erstes Bild nach " || { fail "no first frame"; cat "$T/stderr" >&2; exit 1; }
+logged "Erstes Bild nach " || { fail "no first frame"; no_first_frame; exit 1; }
 wid=$(xdotool search --sync --limit 1 --class pallmoor)
 
 # The colours (RRGGBB) of screenshot <name> at window points "X,Y ...".

@@ -5,7 +5,18 @@
 # window points (of the window $wid).
 
 T=$(mktemp -d /tmp/pallmoor-tour.XXXXXX)
-trap 'kill $pid 2>/dev/null; rm -rf "$T"' EXIT
+# A program that does not end on SIGTERM within 5 s is killed, so that a hung
+# run fails this tour instead of holding the test runner's pipe until its
+# timeout.
+end_program() {
+  [[ -n $pid ]] || return 0
+  kill "$pid" 2>/dev/null
+  local i
+  for ((i = 0; i < 50; i++)); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  echo "program $pid did not end on SIGTERM; killed" >&2
+  kill -9 "$pid" 2>/dev/null
+}
+trap 'end_program; rm -rf "$T"' EXIT
 pid=
 # The program writes the hit regions of each painting there.
 hits=$T/hits
@@ -40,6 +51,16 @@ wait_log() { poll "${2:-20}" logged "$1" || { fail "no log line '$1'"; return 1;
 logged_times() { [[ $(grep -cF -- "$1" "$log" 2>/dev/null) -ge $2 ]]; }
 wait_log_times() { poll "${3:-20}" logged_times "$1" "$2" || { fail "not $2 log lines '$1'"; return 1; }; }
 
+# What a program that showed no first frame was doing: its stderr, its log
+# and, while it still runs, its threads' stacks.
+no_first_frame() {
+  cat "$T/stderr" >&2
+  tail -n 20 "$log" >&2 2>/dev/null
+  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null && command -v gdb >/dev/null; then
+    gdb -p "$pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)' | head -n 120 >&2
+  fi
+}
+
 # Starts the program with the environment "$@" and waits for its first frame
 # and its window ($wid).
 start() {
@@ -48,7 +69,7 @@ start() {
   rm -f "$log" "$hits"
   env ${preload:+LD_PRELOAD="$preload"} "$@" "$bin" 2>"$T/stderr" &
   pid=$!
-  wait_log "Erstes Bild nach " 30 || { cat "$T/stderr" >&2; return 1; }
+  wait_log "Erstes Bild nach " 30 || { no_first_frame; return 1; }
   # By class: the title may already name a running search, and xdotool's
   # name search cannot read a UTF-8 title.
   wid=$(xdotool search --sync --limit 1 --class pallmoor)
