@@ -3,9 +3,11 @@
 // only; every call reads ui::core::S, which must be bound.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "gfx/gfx.h"
+#include "search/scan.h"
 #include "ui/core/live_view.h"
 #include "ui/screens/screen_table.h"
 
@@ -17,6 +19,8 @@ const ScreenRow& row();
 bool frame(double dt);
 void live(ui::LiveView& view);
 void start();
+// Shows a finished list result handed in by the jobs screen; null is ignored.
+void show_result(std::shared_ptr<scan::Result> r);
 bool busy();
 void cancel();
 void draw_base(const gfx::Rect& content);

@@ -7,6 +7,7 @@ namespace ui::core::findui {
 bool frame(double) { return false; }
 void live(ui::LiveView&) {}
 void start() {}
+void show_result(std::shared_ptr<scan::Result>) {}
 bool busy() { return false; }
 void cancel() {}
 void draw_base(const gfx::Rect&) {}

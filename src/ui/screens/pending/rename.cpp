@@ -1,15 +1,20 @@
 // Stand-in for the rename screen until it is built: its row with calls that
 // do nothing. The screen replaces this file with its own folder's sources.
 #include "ui/screens/rename/rename.h"
+#include "ui/screens/rename/state.h"
 
 namespace ui::core::renameui {
 
 bool frame(double) { return false; }
 void live(ui::LiveView&) {}
 void load_files() {}
+void show_result(std::shared_ptr<scan::Result>) {}
+bool append_rule(const renamer::Rule&) { return false; }
 bool busy() { return false; }
 void cancel() {}
 void rules_changed() {}
+void recompute() {}
+void rebuild_visible() {}
 void draw_base(const gfx::Rect&) {}
 bool mouse_down(float, float, int, int) { return false; }
 bool mouse_move(float, float) { return false; }

@@ -3,7 +3,11 @@
 // UI thread only; every call reads ui::core::S, which must be bound.
 #pragma once
 
+#include <memory>
+
 #include "gfx/gfx.h"
+#include "rename/rules.h"
+#include "search/scan.h"
 #include "ui/core/live_view.h"
 #include "ui/screens/screen_table.h"
 
@@ -15,6 +19,12 @@ const ScreenRow& row();
 bool frame(double dt);
 void live(ui::LiveView& view);
 void load_files();
+// Takes a finished list result over (a rename job's); null is ignored.
+void show_result(std::shared_ptr<scan::Result> r);
+// Appends a rule to the settings' rules and schedules the preview; false,
+// with nothing added, when the settings already hold as many rules as they
+// keep.
+bool append_rule(const renamer::Rule& rule);
 bool busy();  // its files are being loaded
 void cancel();
 // The setup or the rules changed outside the rules area: the preview follows.
