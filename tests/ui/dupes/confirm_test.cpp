@@ -35,7 +35,7 @@ const Case kCases[] = {
     {0, "1 file ({2}) will be moved to the trash. The file marked ★ in its group is kept.",
      "{1} files ({2}) will be moved to the trash. In every group the file marked ★ stays.",
      "{1} empty folders will be moved to the trash."},
-    {1, "1 file ({2}) will be moved to {3}. The file marked ★ in its group is kept. Undo via the log.",
+    {1, "1 file ({2}) will be moved to {3}. The file marked ★ in its group is kept. You can undo this in the history.",
      "{1} files ({2}) will be moved to {3}. In every group the file marked ★ stays. You can undo this in the history.",
      "{1} empty folders will be moved to {3}."},
     {2,
