@@ -34,14 +34,34 @@ float divider_x(const List& l, const Columns& c, size_t i) {
 
 }  // namespace
 
-Columns lay_out_columns(float indent, std::vector<ColumnDef> def, float trailing) {
+Columns lay_out_columns(float indent, std::vector<ColumnDef> def, float trailing, float fit) {
   Columns c;
-  float x = indent;
+  float total = indent + trailing;
+  std::vector<size_t> automatic;
   for (const ColumnDef& d : def) {
-    const float w = d.stored && *d.stored > 0 ? *d.stored : d.width;
+    const bool user = d.stored && *d.stored > 0;
+    if (resizable(d) && !user && d.width > kColumnFitFloor) automatic.push_back(c.w.size());
+    c.w.push_back(user ? *d.stored : d.width);
+    total += c.w.back() + d.gap;
+  }
+  if (fit > 0 && total > fit && !automatic.empty()) {
+    // The widest automatic columns are cut to one common cap: the smallest
+    // cap at or above the floor that makes the row fit.
+    std::sort(automatic.begin(), automatic.end(), [&](size_t a, size_t b) { return c.w[a] > c.w[b]; });
+    float excess = total - fit, cap = c.w[automatic[0]];
+    for (size_t n = 1; n <= automatic.size() && excess > 0; ++n) {
+      const float next = std::max(n < automatic.size() ? c.w[automatic[n]] : 0.0f, kColumnFitFloor);
+      const float step = std::min(cap - next, excess / static_cast<float>(n));
+      cap -= step;
+      excess -= step * static_cast<float>(n);
+      if (cap <= kColumnFitFloor) break;
+    }
+    for (size_t i : automatic) c.w[i] = std::min(c.w[i], std::floor(cap));
+  }
+  float x = indent;
+  for (size_t i = 0; i < def.size(); ++i) {
     c.x.push_back(x);
-    c.w.push_back(w);
-    x = x + w + d.gap;
+    x = x + c.w[i] + def[i].gap;
   }
   c.content = x + trailing;
   c.def = std::move(def);

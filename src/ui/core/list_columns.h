@@ -30,8 +30,14 @@ struct Columns {
   float content = 0;        // the whole row's width
 };
 
+// Automatic widths shrink to fit down to this, never below.
+inline constexpr float kColumnFitFloor = 140;
+
 // Lays the columns out from indent on; trailing is the room after the last.
-Columns lay_out_columns(float indent, std::vector<ColumnDef> def, float trailing);
+// With fit above 0, resizable columns the user has not sized give up width,
+// the widest first and none below kColumnFitFloor, until the row fits in fit:
+// one long name or folder does not push the other columns out of view.
+Columns lay_out_columns(float indent, std::vector<ColumnDef> def, float trailing, float fit = 0);
 // A column's automatic width from the text widths measured in it: 4 more
 // than the 95th percentile (so one very long name does not widen it), at
 // least 80; 80 without any. Reorders sample.

@@ -58,6 +58,35 @@ TEST_F(ColumnsTest, StoredWidthsWinOverAutomaticOnesAndEnterTheTileKey) {
   }
 }
 
+TEST_F(ColumnsTest, AutomaticWidthsGiveWayWidestFirstUntilTheRowFitsButNeverBelowTheFloor) {
+  // At 150 and 200 automatic the row is 678 wide.
+  struct Case {
+    float a, fit;
+    float wa, wb;
+    bool fits;
+  } cases[] = {
+      {0, 0, 150, 200, false},     // nothing to fit
+      {0, 1000, 150, 200, true},   // fits already
+      {0, 650, 150, 172, true},    // the widest gives up alone
+      {0, 628, 150, 150, true},    // down to the next one's width
+      {0, 610, 141, 141, true},    // then both, evenly
+      {0, 300, 140, 140, false},   // never below the floor: the bar scrolls the rest
+      {333, 628, 333, 140, false},  // a width the user chose stays
+  };
+  for (const Case& c : cases) {
+    a = c.a;
+    b = 0;
+    const Columns k = lay_out_columns(68, {{150, &a, 18, 9}, {200, &b, 18, 9}, {128}, {84, nullptr, 0, 0, gfx::right}}, 12,
+                                      c.fit);
+    EXPECT_FLOAT_EQ(k.w[0], c.wa) << c.fit;
+    EXPECT_FLOAT_EQ(k.w[1], c.wb) << c.fit;
+    EXPECT_FLOAT_EQ(k.content, 68 + k.w[0] + 18 + k.w[1] + 18 + 224) << c.fit;
+    if (c.fits) {
+      EXPECT_FLOAT_EQ(k.content, std::min(c.fit, 678.0f)) << c.fit;
+    }
+  }
+}
+
 TEST_F(ColumnsTest, AnAutomaticWidthIsTheNinetyFifthPercentilePlusFourAndAtLeastEighty) {
   std::vector<float> ramp;  // 1 .. 100: the element at index 95 is 96
   for (int i = 100; i >= 1; --i) ramp.push_back(static_cast<float>(i));

@@ -175,6 +175,20 @@ TEST_F(ActionTest, TheEmptyFoldersTabOffersThreeChoicesAndTrashesTheFolders) {
   EXPECT_EQ(dupesui::g_screen.tab, dupesui::tab_empty);
 }
 
+TEST_F(ActionTest, TheGoButtonAndTheChoiceStayInPlaceWhenTheBarGrowsForAMove) {
+  search();
+  const gfx::Rect go = p.box(ids::kGo), trash = p.box(ids::action(0));
+  click(ids::action(1));
+  paint();
+  ASSERT_TRUE(p.has(ids::kTarget));
+  for (const auto& [id, was] : {std::pair{std::string(ids::kGo), go}, std::pair{ids::action(0), trash}}) {
+    const gfx::Rect now = p.box(id);
+    EXPECT_FLOAT_EQ(now.x, was.x) << id;
+    EXPECT_FLOAT_EQ(now.y, was.y) << id;
+  }
+  EXPECT_LT(p.box(ids::kTarget).y + p.box(ids::kTarget).h, go.y);
+}
+
 TEST_F(ActionTest, NothingMarkedDisablesTheGoButton) {
   search();
   click(ids::kMarkNone);

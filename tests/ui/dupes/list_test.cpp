@@ -200,15 +200,33 @@ TEST_F(ListTest, DraggingADividerStoresBothWidthsClampsAndADoubleClickClearsThem
 
 TEST_F(ListTest, AutomaticNameWidthsAreClampedIntoTheNameEnd) {
   auto& g = dupesui::g_screen;
+  // A list 0 wide (before its first paint) fits nothing; one 1000 wide
+  // makes a long name give way until Folder, Modified and Size are in view:
+  // 1000 less the bar 8, trailing 12, Size 84, Modified 128, Folder 100 + 18.
+  g.wdir = 100;
   struct Case {
     float wname;
     int tab;
+    float list_w;
     float end;
-  } cases[] = {{50, 0, 180}, {50, 1, 166}, {5000, 0, 1000}, {5000, 2, 986}};
+  } cases[] = {{50, 0, 0, 180},     {50, 1, 0, 166},     {5000, 0, 0, 1000},
+               {5000, 2, 0, 986},   {5000, 0, 1000, 650}};
   for (const Case& c : cases) {
     g.wname = c.wname;
+    g.list.rect.w = c.list_w;
     EXPECT_FLOAT_EQ(dupesui::columns(c.tab).x[dupesui::col_folder], c.end) << c.wname << " tab " << c.tab;
   }
+}
+
+TEST_F(ListTest, FoldingEveryGroupKeepsTheAutomaticWidths) {
+  auto& g = dupesui::g_screen;
+  const float name = g.wname, folder = g.wdir;
+  ASSERT_GT(name, 80);
+  click(ids::kFold);
+  paint();
+  for (const dupesui::Row& row : g.list.rows) ASSERT_EQ(row.kind, dupesui::row_header);
+  EXPECT_FLOAT_EQ(g.wname, name);
+  EXPECT_FLOAT_EQ(g.wdir, folder);
 }
 
 TEST_F(ListTest, WheelAndKeysMoveTheScrollTarget) {

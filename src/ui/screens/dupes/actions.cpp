@@ -124,17 +124,20 @@ void draw_action_bar(const gfx::Rect& r) {
     s = std::max(s, gfx::text_width(labels.back(), theme::font::body, true) + 22);
   }
   const int a = effective_action(g.tab);
+  // The main row keeps its place at the bar's bottom when the bar grows for
+  // a move's target row above it.
+  const float top = r.y + r.h - 72;
   const float right = r.x + r.w - 16 - 210 - 14;
   const float cx = std::max(right - n * s, x0 + 250);
   const float cw = std::min(right - cx, n * s);
   const float lw = cx - x0 - 14;
   const std::string line = empties ? fmt("bar.marked_dirs", count(marked))
                                    : fmt("bar.marked", count(marked), bytes_text(g.model.marked_bytes));
-  label_el({x0, r.y + 8, lw, 22}, line, theme::font::dialog, marked > 0 ? pal.text_strong : pal.text_dim, gfx::at_end, gfx::left, true);
-  wrapped({x0, r.y + 31, lw, r.h - 35}, T(empties ? "bar.hint_dirs" : "bar.hint"), theme::font::caption, pal.text_dim, gfx::left);
-  segmented({cx, r.y + 12, cw, 34}, ids::kAction, labels, a, pick_action, theme::font::body);
+  label_el({x0, top + 8, lw, 22}, line, theme::font::dialog, marked > 0 ? pal.text_strong : pal.text_dim, gfx::at_end, gfx::left, true);
+  wrapped({x0, top + 31, lw, 72 - 35}, T(empties ? "bar.hint_dirs" : "bar.hint"), theme::font::caption, pal.text_dim, gfx::left);
+  segmented({cx, top + 12, cw, 34}, ids::kAction, labels, a, pick_action, theme::font::body);
   if (a == act_move) {
-    const float y2 = r.y + 64;
+    const float y2 = r.y + 10;
     label({x0, y2, 60, 30}, T("act.target_label"), theme::font::body, pal.text_dim, gfx::left, false);
     const float tx = x0 + gfx::text_width(T("act.target_label"), theme::font::body, false) + 10;
     const float bw = std::min(0.5f * r.w, 420.0f);
@@ -154,7 +157,7 @@ void draw_action_bar(const gfx::Rect& r) {
              ctx.dirty = true;
            });
   }
-  button({r.x + r.w - 16 - 210, r.y + 12, 210, 42}, ids::kGo, T(kActionKey[a]), run_action,
+  button({r.x + r.w - 16 - 210, top + 12, 210, 42}, ids::kGo, T(kActionKey[a]), run_action,
          a == act_delete ? Style::danger : Style::primary, marked > 0 && !action_running(),
          static_cast<int>(kActionIcon[a]), theme::font::sign);
 }

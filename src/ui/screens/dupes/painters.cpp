@@ -162,14 +162,17 @@ void paint_file(const scan::Found& e, bool keeper, bool marked, float h) {
   const float tw = gfx::text_width(name, theme::font::body, keeper);
   const uint32_t colour = marked ? theme::mix(pal.text, mark_color(), 0.35f) : pal.text_strong;
   const float name_end = c.x[col_folder];
-  label_el({82, 0, name_end - 100, h}, name, theme::font::body, colour, gfx::in_middle, gfx::left, keeper);
+  float name_w = name_end - 100;
   if (keeper) {
     const std::string chip_text = T("row.keeps");
     const float cw = gfx::text_width(chip_text, theme::font::caption, true) + 14;
     const float x = std::min(name_end - cw - 4, 82 + tw + 8);
+    // A name too long for its column ends before the badge.
+    name_w = std::min(name_w, x - 8 - 82);
     gfx::fill_round_rect({x, m - 9, cw, 18}, 9, theme::with_alpha(keep_color(), 0.2f));
     label({x, m - 9, cw, 18}, chip_text, theme::font::caption, keep_color(), gfx::center, true);
   }
+  label_el({82, 0, name_w, h}, name, theme::font::body, colour, gfx::in_middle, gfx::left, keeper);
   paint_columns(e, c, h, true);
 }
 

@@ -33,15 +33,26 @@ void measure_widths() {
   std::vector<float> names, dirs;
   std::string last_parent;
   size_t measured = 0;
-  for (const Row& row : g.list.rows) {
-    if (row.kind == row_header) continue;
-    if (measured++ == kMeasuredRows) break;
-    const scan::Found* e = entry_of(row);
-    names.push_back(gfx::text_width(safe(e->entry.name), theme::font::body, true) + (row.kind == row_file ? 70 : 10));
-    std::string parent = fsops::parent(e->path);
+  auto measure = [&](const scan::Found& e, float extra) {
+    names.push_back(gfx::text_width(safe(e.entry.name), theme::font::body, true) + extra);
+    std::string parent = fsops::parent(e.path);
     if (parent != last_parent) {
       dirs.push_back(gfx::text_width(rel_dir(parent), theme::font::body, false));
       last_parent = std::move(parent);
+    }
+  };
+  // A group's members count whether it is folded or not, so folding every
+  // group keeps the columns as they are.
+  for (const Row& row : g.list.rows) {
+    if (measured >= kMeasuredRows) break;
+    if (row.kind == row_header) {
+      for (uint32_t m : g.model.result->groups[row.group].members) {
+        if (measured++ == kMeasuredRows) break;
+        measure(g.model.result->found[m], 70);
+      }
+    } else if (row.kind != row_file) {
+      ++measured;
+      measure(*entry_of(row), 10);
     }
   }
   g.wname = auto_width(names);
@@ -110,7 +121,7 @@ Columns columns(int tab) {
                           {std::clamp(g.wdir, 80.0f, 2000.0f), &S->dup_col_b, 18, 9},
                           {128},
                           {84, nullptr, 0, 0, gfx::right}},
-                         12);
+                         12, g.list.rect.w - kListBarW);
 }
 
 }  // namespace ui::core::dupesui
