@@ -164,12 +164,25 @@ int64_t birth_time(int dirfd, const char* path) {
 }
 
 bool stat_path(const std::string& path, Entry* out) {
+  // One statx where the kernel has it: the stat data and the birth time.
+  if (!g_no_btime.load(std::memory_order_relaxed)) {
+    struct statx sx;
+    if (sys_statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BASIC_STATS | STATX_BTIME,
+                  &sx) == 0) {
+      out->name = base(path);
+      out->hidden = !out->name.empty() && out->name[0] == '.';
+      fill_from_statx(sx, out);
+      return true;
+    }
+    if (errno != ENOSYS) return false;
+    g_no_btime.store(true, std::memory_order_relaxed);
+  }
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return false;
   out->name = base(path);
   out->hidden = !out->name.empty() && out->name[0] == '.';
   fill_from_stat(st, out);
-  out->btime = birth_time(AT_FDCWD, path.c_str());
+  out->btime = 0;
   return true;
 }
 
@@ -212,7 +225,7 @@ std::FILE* open_read(const std::string& path) {
   return f;
 }
 
-bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err) {
+bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err, ListStat what) {
   out->clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -238,6 +251,15 @@ bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err) {
     }
     const char* n = de->d_name;
     if (is_dot_or_dotdot(n)) continue;
+    if (what == ListStat::folders && !out->empty() && (de->d_type == DT_REG || de->d_type == DT_LNK)) {
+      Entry& e = out->emplace_back();
+      e.name.assign(n);
+      e.hidden = n[0] == '.';
+      e.is_file = de->d_type == DT_REG ? 1 : 0;
+      e.is_link = de->d_type == DT_LNK ? 1 : 0;
+      e.ino = de->d_ino;
+      continue;
+    }
 
     // One statx gives both the stat data and the birth time; without statx
     // (ENOSYS, remembered process-wide) fstatat stands in with no birth time.

@@ -135,7 +135,12 @@ int open_read_fd(const std::string& path, struct stat* st = nullptr, bool sequen
 // empty) when the folder cannot be opened, reading it fails part way, or it
 // can be read but not searched (its entries cannot be stat-ed: permission).
 // err may be null.
-bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err);
+// With ListStat::folders, regular files and links are taken from the
+// folder's own type field without a stat: name, type and inode only (size,
+// times and device 0); folders, entries of unknown type and the first entry
+// (the search permission check) are stat-ed as always.
+enum class ListStat { all, folders };
+bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err, ListStat what = ListStat::all);
 
 // True when the block device of device number dev is a rotational disk, by
 // sysfs; false when it cannot be told (tmpfs, unknown devices). Cached per

@@ -60,7 +60,7 @@ struct Result {
   std::vector<Group> groups;
   std::vector<Found> empty_dirs;   // topmost empty folders, by path bytes
   uint64_t files = 0;              // regular files met, hits or not
-  uint64_t bytes = 0;              // their sizes
+  uint64_t bytes = 0;              // their sizes; 0 in a list run by names alone
   uint64_t dirs = 0;               // folders listed
   uint64_t hardlinks = 0;          // content compare: further names of one inode left out
   uint64_t unreadable = 0;         // roots, folders and files that could not be read

@@ -97,6 +97,7 @@ struct WalkReadAhead {
   const std::vector<std::string>* skip_paths = nullptr;
   std::atomic<bool>* pause = nullptr;  // the scan thread's t_pause
   const std::atomic<bool>* cancel = nullptr;
+  fsops::ListStat list_stat = fsops::ListStat::all;
 
   std::mutex m;
   std::condition_variable work;      // helpers wait for queued nodes
@@ -124,7 +125,7 @@ namespace {
 // subfolders the walk would enter. Any thread; touches only l and ra's
 // read-only part.
 bool list_node(const WalkReadAhead& ra, Listing& l) {
-  if (!fsops::list_dir(l.path, &l.entries, nullptr)) return false;
+  if (!fsops::list_dir(l.path, &l.entries, nullptr, ra.list_stat)) return false;
   // std::string compares bytes as unsigned, shorter name first on a common prefix.
   std::sort(l.entries.begin(), l.entries.end(),
             [](const fsops::Entry& a, const fsops::Entry& b) { return a.name < b.name; });
@@ -384,7 +385,7 @@ bool walk_folder(Walker& w, const std::string& path, const std::string& rel, int
       kids.list.swap(self.kids);
     }
   } else {
-    listed = fsops::list_dir(path, &entries, nullptr);
+    listed = fsops::list_dir(path, &entries, nullptr, w.list_stat);
     if (listed)
       std::sort(entries.begin(), entries.end(),
                 [](const fsops::Entry& a, const fsops::Entry& b) { return a.name < b.name; });
@@ -433,7 +434,7 @@ bool walk_folder(Walker& w, const std::string& path, const std::string& rel, int
         child_empty = walk_folder(w, child_path, child_rel, root_index, depth + 1, kid);
       } else {
         std::vector<fsops::Entry>& probe = w.lists_[static_cast<size_t>(depth) + 1];
-        child_empty = fsops::list_dir(child_path, &probe, nullptr) && probe.empty();
+        child_empty = fsops::list_dir(child_path, &probe, nullptr, w.list_stat) && probe.empty();
       }
       if (child_empty) {
         local_empties.push_back(Found{child_path, child_rel, e, root_index, 1});
@@ -454,7 +455,7 @@ bool walk_folder(Walker& w, const std::string& path, const std::string& rel, int
     }
     if (e.is_file) {
       w.result->files += 1;
-      w.result->bytes += e.size;
+      if (w.list_stat == fsops::ListStat::all) w.result->bytes += e.size;
       empty = false;
       if (!w.query.files_wanted) continue;
       // Built in a reused buffer: most files are no hit and need no string of their own.
@@ -463,6 +464,13 @@ bool walk_folder(Walker& w, const std::string& path, const std::string& rel, int
       w.rel_buf_ += e.name;
       criteria::Item item{&e, &w.rel_buf_, 0, o.include_folders};
       if (w.query.match(item, w.now)) {
+        // A file listed without a stat gets its stat data now; one gone
+        // since, or replaced by something else, is no hit.
+        if (w.list_stat == fsops::ListStat::folders && e.dev == 0) {
+          std::string name = std::move(e.name);
+          if (!fsops::stat_path(fsops::join(path, name), &e) || !e.is_file) continue;
+          e.name = std::move(name);
+        }
         if (w.store) {
           if (!folder_stored) folder_in_store = w.store->add_folder(path, rel, root_index);
           folder_stored = true;
@@ -509,6 +517,14 @@ void setup_walker(Walker& w, const Options& options, const std::atomic<bool>* ca
   const std::string home = paths::home_dir();
   if (!home.empty()) w.skip_paths.push_back(fsops::join(home, "snap"));
   w.empties = &result.empty_dirs;
+  // Names, paths and extensions are known from the listing alone.
+  const auto by_name = [](const criteria::Query::C& c) {
+    return c.field == criteria::Field::name || c.field == criteria::Field::path || c.field == criteria::Field::ext;
+  };
+  w.list_stat = options.mode == 1 && !w.query.items.empty() &&
+                        std::all_of(w.query.items.begin(), w.query.items.end(), by_name)
+                    ? fsops::ListStat::folders
+                    : fsops::ListStat::all;
 }
 
 void walk_roots(Walker& w) {
@@ -518,6 +534,7 @@ void walk_roots(Walker& w) {
   ra.skip_paths = &w.skip_paths;
   ra.pause = t_pause;
   ra.cancel = w.cancel;
+  ra.list_stat = w.list_stat;
   if (w.options->recursive) start_helpers(ra);
   // Cleared also when the walk ends by an exception; ra's destructor joins.
   struct Detach {

@@ -42,6 +42,9 @@ struct Walker {
   std::vector<std::string> skip_paths;       // full folder paths never entered
   std::vector<Found>* empties = nullptr;     // topmost empty folders; may be null
   Hits* store = nullptr;                     // may be null; when set, file hits go here, not to hits
+  // folders: a list run whose conditions read names alone stats only the
+  // folders and its file hits, so result->bytes stays 0.
+  fsops::ListStat list_stat = fsops::ListStat::all;
 
   // Lists path and descends into its subfolders; true when the folder counts
   // as empty (never a root). rel is "" for a root, depth 0 for a root.

@@ -144,7 +144,8 @@ TEST(Walk, ConditionsPickTheHitsAndEveryFileIsCounted) {
   auto r = walk(o);
   EXPECT_EQ(rels(r->hits), (Strings{"lib/libx.so.1", "share/z.SO"}));
   EXPECT_EQ(r->result.files, 3u);
-  EXPECT_EQ(r->result.bytes, 9u);
+  EXPECT_EQ(r->result.bytes, 0u);  // a list run by names alone reads no sizes
+  EXPECT_EQ(walk(dupe_mode({t.root()}))->result.bytes, 9u);
 
   // Folders as hits: only with include_folders, and never in a duplicate search.
   o.include_folders = 1;
@@ -162,6 +163,57 @@ TEST(Walk, ConditionsPickTheHitsAndEveryFileIsCounted) {
   ASSERT_EQ(rels(rf->hits), (Strings{"empty.so"}));
   EXPECT_EQ(rf->hits[0].empty_dir, 1);
   EXPECT_EQ(rf->result.files, 3u);
+}
+
+TEST(Walk, AListRunByNamesAloneGivesItsHitsTheStatDataOfTheirFiles) {
+  Tree t;
+  t.file("a/b/photo.jpg", "12345");
+  t.file("a/notes.txt", "1234567");
+  t.file("c.jpg", "");
+  ::symlink("/etc", t.at("a/link.jpg").c_str());
+  criteria::Cond path = name_glob("*");
+  path.field = criteria::Field::path;
+  path.op = criteria::Op::contains;
+  path.text = "a/";
+  criteria::Cond ext = name_glob("*");
+  ext.field = criteria::Field::ext;
+  ext.op = criteria::Op::equals;
+  ext.text = "jpg";
+  struct Case {
+    criteria::Cond cond;
+    Strings hits;
+  } cases[] = {{name_glob("*.*"), {"a/b/photo.jpg", "a/notes.txt", "c.jpg"}},
+               {path, {"a/b/photo.jpg", "a/notes.txt"}},
+               {ext, {"a/b/photo.jpg", "c.jpg"}}};
+  for (const Case& c : cases) {
+    scan::Options o = list_mode({t.root()});
+    o.conds = {c.cond};
+    auto r = walk(o);
+    EXPECT_EQ(r->walker.list_stat, fsops::ListStat::folders);
+    ASSERT_EQ(rels(r->hits), c.hits);
+    for (const scan::Found& f : r->hits) {
+      fsops::Entry want;
+      ASSERT_TRUE(fsops::stat_path(f.path, &want));
+      EXPECT_EQ(f.entry.name, want.name);
+      EXPECT_EQ(f.entry.is_file, 1);
+      EXPECT_EQ(f.entry.size, want.size) << f.rel;
+      EXPECT_EQ(f.entry.mtime_ns, want.mtime_ns) << f.rel;
+      EXPECT_EQ(f.entry.dev, want.dev) << f.rel;
+      EXPECT_EQ(f.entry.ino, want.ino) << f.rel;
+      EXPECT_EQ(f.entry.btime, want.btime) << f.rel;
+    }
+  }
+  // Any condition that reads stat data, and a duplicate search, stat everything.
+  criteria::Cond size = name_glob("*");
+  size.field = criteria::Field::size;
+  size.op = criteria::Op::atleast;
+  size.a = 0;
+  scan::Options o = list_mode({t.root()});
+  o.conds = {name_glob("*.jpg"), size};
+  EXPECT_EQ(walk(o)->walker.list_stat, fsops::ListStat::all);
+  o = dupe_mode({t.root()});
+  o.conds = {name_glob("*.jpg")};
+  EXPECT_EQ(walk(o)->walker.list_stat, fsops::ListStat::all);
 }
 
 TEST(Walk, HiddenEntriesOnlyWithTheOption) {
