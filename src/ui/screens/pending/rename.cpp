@@ -9,7 +9,6 @@ bool frame(double) { return false; }
 void live(ui::LiveView&) {}
 void load_files() {}
 void show_result(std::shared_ptr<scan::Result>) {}
-bool append_rule(const renamer::Rule&) { return false; }
 bool busy() { return false; }
 void cancel() {}
 void rules_changed() {}

@@ -1,6 +1,6 @@
 // The rename screen's rules area: the ordered rule cards, the add menu with
 // the rule kinds and templates, and the example chips of an empty list.
-// UI thread only.
+// UI thread only; reads and edits ui::core::S->rule, so S must be bound.
 #pragma once
 
 #include "gfx/gfx.h"

@@ -27,6 +27,10 @@ struct Screen {
   uint64_t preview_at = 1;           // ctx.now at which the preview is recomputed, 0 none
   std::string filter;
   gfx::Rect list{};                  // list area of the last base paint
+  // The rules area (rules.cpp)
+  gfx::Rect rules_view{};            // visible part of the card list, as last painted
+  float rules_content = 0;           // height of the card list
+  float rules_scroll = 0;            // offset into it, no easing
 };
 
 inline Screen g_screen;
