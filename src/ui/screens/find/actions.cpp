@@ -6,7 +6,6 @@
 
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
-#include "ops/plan.h"
 #include "store/settings_record.h"
 #include "ui/core/action_card.h"
 #include "ui/core/context.h"
