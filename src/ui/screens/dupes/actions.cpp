@@ -2,7 +2,6 @@
 // move target), the confirmation of a plan, and pruning the shown result by
 // what the action's report says it did.
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "ui/core/dialogs.h"
 #include "ui/core/folder_pick.h"
 #include "ui/core/hit.h"
+#include "ui/core/move_target.h"
 #include "ui/core/text_format.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
@@ -69,26 +69,6 @@ void pick_action(int i) {
   S->dup_action = i;
   changed();
   ctx.dirty = true;
-}
-
-std::string real_or_same(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path p = std::filesystem::canonical(path, ec);
-  return ec ? path : p.string();
-}
-
-bool is_within(const std::string& path, const std::string& folder) {
-  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                            (folder.back() == '/' || path[folder.size()] == '/'));
-}
-
-// A move into a folder that is itself moved (or below it) would move the
-// target into itself.
-bool target_inside_items(const ops::Plan& plan) {
-  const std::string target = real_or_same(plan.dest);
-  for (const ops::Item& it : plan.items)
-    if (it.is_dir && is_within(target, real_or_same(it.path))) return true;
-  return false;
 }
 
 void start_plan(const std::shared_ptr<const Planned>& planned) {
@@ -179,7 +159,7 @@ void run_action() {
     }
     plan.dest = S->move_dir;
     plan.keep_structure = S->move_structure ? 1 : 0;
-    if (target_inside_items(plan)) {
+    if (target_in_moved_folder(plan)) {
       message(T("act.move"), T("act.move_into_marked"));
       return;
     }
