@@ -49,7 +49,7 @@ void flip_structure() {
 // The move row: the target folder button and the subfolder option.
 void draw_move_row(const gfx::Rect& bar, float left) {
   const theme::Palette& pal = theme::palette();
-  const float ry = bar.y + 64;
+  const float ry = bar.y + 10;
   const std::string target_label = T("act.target_label");
   label({left, ry, 60, 30}, target_label, theme::font::body, pal.text_dim, gfx::left, false);
   const float tx = left + gfx::text_width(target_label, theme::font::body, false) + 10;
@@ -92,12 +92,15 @@ void draw_action_bar(const gfx::Rect& bar) {
   const float rl = bar.x + bar.w - 16 - kGoWidth - 14;
   const float sx = std::max(rl - sw, left + 250);
   const float tw = sx - left - 14;
-  label_el({left, bar.y + 8, tw, 22}, fmt("bar.marked", count(n), bytes_text(bytes)), theme::font::dialog,
+  // The main row keeps its place at the bar's bottom when the bar grows for
+  // a move's target row above it.
+  const float top = bar.y + bar.h - 72;
+  label_el({left, top + 8, tw, 22}, fmt("bar.marked", count(n), bytes_text(bytes)), theme::font::dialog,
            n > 0 ? pal.text_strong : pal.text_dim, gfx::at_end, gfx::left, true);
-  wrapped({left, bar.y + 31, tw, bar.h - 35}, T("find.bar_hint"), theme::font::caption, pal.text_dim, gfx::left);
-  segmented({sx, bar.y + 12, std::min(rl - sx, sw), 34}, kActId, labels, a, pick_action, theme::font::body);
+  wrapped({left, top + 31, tw, 72 - 35}, T("find.bar_hint"), theme::font::caption, pal.text_dim, gfx::left);
+  segmented({sx, top + 12, std::min(rl - sx, sw), 34}, kActId, labels, a, pick_action, theme::font::body);
   if (a == act_move) draw_move_row(bar, left);
-  button({bar.x + bar.w - 16 - kGoWidth, bar.y + 12, kGoWidth, 42}, kGoId, T(kActKey[a]), run_action,
+  button({bar.x + bar.w - 16 - kGoWidth, top + 12, kGoWidth, 42}, kGoId, T(kActKey[a]), run_action,
          a == act_delete ? Style::danger : Style::primary, n > 0 && !action_running(),
          static_cast<int>(kActIcon[a]), theme::font::sign);
 }
