@@ -50,14 +50,17 @@ std::string home_as_tilde(const std::string& text, const std::string& home) {
   return out.append(text, from, std::string::npos);
 }
 
-// At most limit bytes, never ending inside a UTF-8 sequence.
+// At most limit bytes, never ending inside a UTF-8 sequence: a character
+// the limit would split is left out whole; bytes that are no UTF-8 are cut
+// where the limit falls.
 std::string cut_utf8(const std::string& text, size_t limit) {
   if (text.size() <= limit) return text;
-  size_t n = limit;
-  // A continuation byte at the cut belongs to a character the cut would split.
-  for (int back = 0; back < 3 && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++back) --n;
-  if ((static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n = limit;  // no character start near: not UTF-8
-  return text.substr(0, n);
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  size_t lead = limit;
+  while (lead > 0 && limit - lead < 3 && (byte(lead) & 0xC0) == 0x80) --lead;
+  const unsigned char c = byte(lead);
+  const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return text.substr(0, c >= 0xC0 && lead + length > limit ? lead : limit);
 }
 
 std::string percent_encoded(const std::string& bytes) {
