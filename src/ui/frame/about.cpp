@@ -26,8 +26,13 @@ std::string env(const char* name) {
   return v ? v : "";
 }
 
-// "Snap 1.0 (Revision 42)" inside a snap that names its version; "" else.
-// The values come from outside and are drawn, so they pass safe().
+void open_licenses() {
+  core::open_overlay(core::Overlay::licenses);
+  core::ctx.list_scroll = 0;
+}
+
+}  // namespace
+
 std::string snap_line() {
   const std::string version = env("SNAP_VERSION");
   if (version.empty() || std::string(paths::package_kind()) != "snap") return "";
@@ -35,13 +40,6 @@ std::string snap_line() {
   if (const std::string rev = env("SNAP_REVISION"); !rev.empty()) line += " (Revision " + core::safe(rev) + ")";
   return line;
 }
-
-void open_licenses() {
-  core::open_overlay(core::Overlay::licenses);
-  core::ctx.list_scroll = 0;
-}
-
-}  // namespace
 
 void about_column(float x, float w, float top, float bottom) {
   const theme::Palette& pal = theme::palette();

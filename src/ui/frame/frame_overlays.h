@@ -25,6 +25,10 @@ gfx::Rect lang_box();
 // The about column in {x, top, w, bottom - top}; centred vertically while
 // its content fits, else from top.
 void about_column(float x, float w, float top, float bottom);
+// The about column's package line: "Snap 1.0 (Revision 42)" inside a snap
+// that names its version, the revision only when named; "" elsewhere. The
+// environment's values pass core::safe().
+std::string snap_line();
 
 void draw_licenses();
 

@@ -232,6 +232,26 @@ TEST_F(FrameSettings, TheSnapLineShowsOnlyInASnapAndPushesTheRowsBelowIt) {
   EXPECT_NEAR(box("lnk.mail").y, mail_y + 18, 2);
 }
 
+TEST_F(FrameSettings, TheSnapLineNamesVersionAndRevisionMadeSafeToDraw) {
+  struct Case {
+    const char *snap, *version, *revision, *line;  // null: unset
+  };
+  const Case cases[] = {
+      {nullptr, "2.1", "7", ""},  // not a snap
+      {"/snap/p/7", nullptr, "7", ""},
+      {"/snap/p/7", "", "7", ""},
+      {"/snap/p/7", "2.1", nullptr, "Snap 2.1"},
+      {"/snap/p/7", "2.1", "7", "Snap 2.1 (Revision 7)"},
+      {"/snap/p/7", "2.1\n\x1b[2J", "7\xff", "Snap 2.1??[2J (Revision 7\xef\xbf\xbd)"},
+  };
+  for (const Case& c : cases) {
+    const std::pair<const char*, const char*> vars[] = {
+        {"SNAP", c.snap}, {"SNAP_VERSION", c.version}, {"SNAP_REVISION", c.revision}};
+    for (const auto& [name, value] : vars) value ? (void)setenv(name, value, 1) : (void)unsetenv(name);
+    EXPECT_EQ(ui::snap_line(), c.line) << (c.version ? c.version : "unset");
+  }
+}
+
 TEST_F(FrameSettings, TheAboutColumnIsCentredWhileItFitsElseStartsAtItsTop) {
   // The column's content is 280 plus its two wrapped texts; 412 wide.
   const float content = 280 + gfx::wrapped_height(i18n::T("about.tagline"), 12, 392) +
