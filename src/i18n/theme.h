@@ -48,6 +48,8 @@ struct Palette {
   uint32_t check_border;   // an unticked check box
   uint32_t on_accent;      // text and icons on an accent or danger fill
   uint32_t on_light;       // text on a light fill of any theme
+  uint32_t banner;         // the crash banner's body
+  uint32_t banner_shadow;
   uint32_t white, black;   // what fills are lightened or darkened toward
   uint32_t category[6];    // file kinds: pictures, videos, music, documents, archives, other
 };
@@ -97,6 +99,7 @@ inline constexpr float section = 15.5f;   // numbered section titles
 inline constexpr float title = 16;        // dialog titles, the search panel's start button
 inline constexpr float wordmark = 17;     // the product name in the header
 inline constexpr float ring_min = 18;     // a progress ring's big text, at its smallest
+inline constexpr float product = 19;      // the product name in the about column
 inline constexpr float heading = 20;      // panel headings, the scanning view's counters
 inline constexpr float step = 22;         // the intro's step numbers
 inline constexpr float display = 24;      // the intro's title, summary figures

@@ -23,7 +23,9 @@ std::string get_clipboard();
 // xdg-open, detached, and returns at once; any other address is refused and
 // logged. File addresses come from uri::from_path (base/uri.h). With
 // QORB_NO_BROWSER only the log line "Testlauf: nicht geoeffnet: <uri>".
-void open_uri(const std::string& uri);
+// False when the address was refused or xdg-open could not be started (both
+// logged); what the opened program then does is not known here.
+bool open_uri(const std::string& uri);
 // The window for the desktop's dialogs to sit on ("x11:<hex id>"), or ""
 // when there is none or it is not an X11 window.
 std::string parent_window();

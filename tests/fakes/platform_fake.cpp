@@ -10,7 +10,10 @@ void quit() { ++fake_platform::quits; }
 void hide_window() { ++fake_platform::hides; }
 void set_clipboard(const std::string& text) { fake_platform::clipboard = text; }
 std::string get_clipboard() { return fake_platform::clipboard; }
-void open_uri(const std::string& uri) { fake_platform::opened.push_back(uri); }
+bool open_uri(const std::string& uri) {
+  fake_platform::opened.push_back(uri);
+  return !fake_platform::open_fails;
+}
 std::string parent_window() { return fake_platform::parent_window; }
 
 void startFolderDialog(const std::string& title, const std::string& folder) {

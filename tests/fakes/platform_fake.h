@@ -14,6 +14,7 @@ namespace fake_platform {
 inline uint64_t now_ms = 0;            // what platform::ticks_ms returns
 inline std::string clipboard;          // set_clipboard / get_clipboard
 inline std::vector<std::string> opened;  // every open_uri address
+inline bool open_fails = false;          // open_uri reports a failed hand-over
 inline int quits = 0;
 inline int hides = 0;
 inline std::string parent_window;  // what platform::parent_window returns
@@ -30,6 +31,7 @@ inline void reset() {
   now_ms = 0;
   clipboard.clear();
   opened.clear();
+  open_fails = false;
   quits = hides = 0;
   parent_window.clear();
   folder_dialogs.clear();

@@ -68,7 +68,7 @@ TEST_F(FakeOpener, TheAddressArrivesAsOneArgumentAndTheCallReturnsAtOnce) {
   ::close(null_fd);
   ASSERT_GE(leak, 50);
   const std::string address = "https://example.org/a b?q=1&x=$(id)";
-  platform::open_uri(address);
+  EXPECT_TRUE(platform::open_uri(address));
   // The handler ends only once it is let go (or after 10 s): a call that
   // waited for it would find it done.
   EXPECT_FALSE(testing_support::exists(out_ + ".done"));
@@ -88,11 +88,17 @@ TEST_F(FakeOpener, TheAddressArrivesAsOneArgumentAndTheCallReturnsAtOnce) {
 
 TEST_F(FakeOpener, AddressesOtherThanWebMailAndFileAreRefused) {
   for (const char* address : {"-n", "--version", "javascript:alert(1)", "/etc/passwd", "ftp://example.org"}) {
-    platform::open_uri(address);
+    EXPECT_FALSE(platform::open_uri(address)) << address;
     EXPECT_TRUE(logged(std::string("Adresse nicht zu oeffnen: ") + address)) << address;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(testing_support::exists(out_ + ".args"));
+}
+
+TEST_F(FakeOpener, WithoutAnOpenerTheHandOverFails) {
+  setenv("PATH", dir_.at("empty").c_str(), 1);
+  EXPECT_FALSE(platform::open_uri("mailto:someone@example.org"));
+  EXPECT_TRUE(logged("Adresse nicht zu oeffnen: mailto:someone@example.org"));
 }
 
 TEST_F(FakeOpener, NoBrowserOnlyLogsTheAddress) {
@@ -108,7 +114,7 @@ TEST_F(FakeOpener, NoBrowserOnlyLogsTheAddress) {
   }
   unsetenv("QORB_NO_BROWSER");
   shell::set_switches({false, false, true});
-  platform::open_uri("mailto:someone@example.org");
+  EXPECT_TRUE(platform::open_uri("mailto:someone@example.org"));
   EXPECT_TRUE(logged("Testlauf: nicht geoeffnet: mailto:someone@example.org"));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(testing_support::exists(out_ + ".args"));

@@ -44,14 +44,14 @@ std::string get_clipboard() {
   return out;
 }
 
-void open_uri(const std::string& uri) {
+bool open_uri(const std::string& uri) {
   if (shell::switches().no_browser) {
     logger::info("Testlauf: nicht geoeffnet: " + uri);
-    return;
+    return true;
   }
   if (!uri::openable(uri)) {
     logger::warn("Adresse nicht zu oeffnen: " + uri);
-    return;
+    return false;
   }
   // GLib forks an intermediate child that starts xdg-open and exits at once,
   // so the handler is not our child and leaves no zombie; descriptors other
@@ -62,7 +62,9 @@ void open_uri(const std::string& uri) {
   if (!g_spawn_async(nullptr, argv, nullptr, flags, child_setup, nullptr, nullptr, &err)) {
     logger::warn("Adresse nicht zu oeffnen: " + uri);
     g_clear_error(&err);
+    return false;
   }
+  return true;
 }
 
 std::string parent_window() { return shell::g_parent_window; }

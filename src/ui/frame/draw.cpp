@@ -12,6 +12,7 @@
 #include "ui/core/hit_dump.h"
 #include "ui/core/scroll.h"
 #include "ui/core/toast.h"
+#include "ui/frame/frame_overlays.h"
 #include "ui/frame/frame_state.h"
 #include "ui/frame/layout.h"
 #include "ui/frame/ui.h"
@@ -38,12 +39,12 @@ void draw_open_overlay() {
   const ScreenTable& t = screens();
   switch (core::ctx.ov) {
     case core::Overlay::popup: core::draw_popup(); break;
-    case core::Overlay::settings: t.overlays.draw_settings(); break;
+    case core::Overlay::settings: draw_settings(); break;
     case core::Overlay::languages:
-      t.overlays.draw_settings();
-      t.overlays.draw_languages();
+      draw_settings();
+      draw_lang_list();
       break;
-    case core::Overlay::licenses: t.overlays.draw_licenses(); break;
+    case core::Overlay::licenses: draw_licenses(); break;
     case core::Overlay::journal: draw_journal(); break;
     case core::Overlay::saved: t.panel.draw_saved(); break;
     case core::Overlay::help: t.help.draw(); break;
@@ -94,7 +95,7 @@ bool draw_overlay(int w, int h) {
   if (core::overlay_active())
     draw_open_overlay();
   else if (!crash_report().empty())
-    screens().overlays.draw_crash_banner();
+    draw_crash_banner();
   else
     drew = false;
   core::ctx.layer = core::Layer::base;

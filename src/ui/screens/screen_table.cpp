@@ -5,7 +5,6 @@
 #include "ui/screens/help/help.h"
 #include "ui/screens/jobs/jobs.h"
 #include "ui/screens/notice/notice.h"
-#include "ui/screens/pending/frame_overlays.h"
 #include "ui/screens/regex/regex.h"
 #include "ui/screens/rename/rename.h"
 #include "ui/screens/search/search.h"
@@ -32,7 +31,6 @@ ScreenTable make_table() {
   t.help = {c::help::open, c::help::topic_for_mode, c::help::draw, c::help::wheel};
   t.notice = {c::notice::on_start, c::notice::open_safety, c::notice::open_perm, c::notice::draw,
               c::notice::wheel,    c::notice::is_snap,     c::notice::missing_count};
-  t.overlays = {pending::draw_settings, pending::draw_languages, pending::draw_licenses, pending::draw_crash_banner};
   t.send_to_jobs = [](Mode m) { c::jobsui::send_from_tab(static_cast<int>(m)); };
   return t;
 }

@@ -1,8 +1,8 @@
 // The one table of modes: for each mode its header tab, help topic, status
-// text and the entry points of its screen, plus the search panel, the help
-// and notice overlays and the frame's overlays still being built. The frame
-// reaches the screens only through this table, and so does the search panel
-// for the screen beside it; tests swap rows for recorders.
+// text and the entry points of its screen, plus the search panel and the help
+// and notice overlays. The frame reaches the screens only through this table,
+// and so does the search panel for the screen beside it; tests swap rows for
+// recorders.
 // Each screen defines its own row (its row() in its header); a mode whose
 // screen is not built yet has a stand-in under ui/screens/pending.
 // UI thread only.
@@ -79,21 +79,12 @@ struct NoticeCalls {
   int (*missing_count)() = nullptr;
 };
 
-// The frame's own overlays and banner that are still being built.
-struct FrameOverlayCalls {
-  void (*draw_settings)() = nullptr;
-  void (*draw_languages)() = nullptr;
-  void (*draw_licenses)() = nullptr;
-  void (*draw_crash_banner)() = nullptr;
-};
-
 struct ScreenTable {
   ScreenRow mode[kModeCount];  // indexed by Mode
   Mode order[kModeCount] = {};  // the header's tabs left to right; Ctrl+Tab walks it
   PanelCalls panel;
   HelpCalls help;
   NoticeCalls notice;
-  FrameOverlayCalls overlays;
   void (*send_to_jobs)(Mode m) = nullptr;  // a job of the setup of m's search panel
 };
 

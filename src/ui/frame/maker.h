@@ -1,0 +1,14 @@
+// What the build says about the program and its maker: the version the
+// about column, the crash banner's mail and the command line name, and the
+// maker's addresses. Constants; any thread.
+#pragma once
+
+namespace ui::maker {
+
+inline constexpr const char* kVersion = "1.0.0";
+inline constexpr const char* kBuild = "1098";
+inline constexpr const char* kSupportMail = "support@pallmoor.app";
+inline constexpr const char* kWebPage = "https://pallmoor.app";
+inline constexpr const char* kMakerLine = "\u00a9 2026 Pallmoor";
+
+}  // namespace ui::maker
