@@ -1,5 +1,6 @@
 #include "ui/screens/screen_table.h"
 
+#include "ui/core/widgets.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/find/find.h"
 #include "ui/screens/help/help.h"
@@ -30,6 +31,8 @@ ScreenTable make_table() {
   t.panel = {c::search::draw, c::search::wheel, c::search::draw_saved, c::search::saved_wheel,
              c::search::ensure_default_root};
   t.help = {c::help::open, c::help::topic_for_mode, c::help::draw, c::help::wheel};
+  // The toolkit's "?" marks open the help through this table.
+  c::help::set_opener([](int topic) { screens().help.open(topic); });
   t.notice = {c::notice::on_start, c::notice::open_safety, c::notice::open_perm, c::notice::draw,
               c::notice::wheel,    c::notice::is_snap,     c::notice::missing_count};
   t.overlays = {pending::draw_settings, pending::draw_languages, pending::draw_licenses, pending::draw_crash_banner};
