@@ -11,6 +11,8 @@ void refresh_missing();
 const std::vector<std::string>& missing();
 // The command the permission notice shows and copies.
 std::string command();
+// The command was copied since the permission notice opened.
+bool copied();
 
 void draw_safety();
 void draw_perm();

@@ -59,6 +59,7 @@ gfx::Rect rows_inside(const gfx::Rect& r, const gfx::Rect& V) {
 void refresh_missing() { g_missing = probe_missing(); }
 const std::vector<std::string>& missing() { return g_missing; }
 std::string command() { return command_for(g_missing, snap_name()); }
+bool copied() { return g_copied; }
 
 void open_perm() {
   blur_field();
