@@ -108,10 +108,12 @@ TEST_F(HelpTest, TheWheelScrollsOnlyWhileOpenAndThePaintClampsItToTheContent) {
 TEST_F(HelpTest, OnlyTheRegexTopicHasTheExampleButtons) {
   for (int t = 0; t < help::kTopicCount; ++t) {
     open(t);
+    // Steps of 576 in a view 637 high skip no 32-high button.
     bool any = false;
-    for (int i = 0; i < 40 && !any; ++i) {
+    for (float last = -1; !any && help::scroll() != last;) {
       for (int k = 0; k < 4; ++k) any = any || has("help.take" + std::to_string(k));
-      wheel(-1, 3);
+      last = help::scroll();
+      wheel(-1, 12);
     }
     EXPECT_EQ(any, t == 5) << "topic " << t;
   }
