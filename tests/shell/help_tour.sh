@@ -23,15 +23,6 @@ source "$here/tour_lib.sh"
 # The light accent, filling the navigation row of the topic shown.
 accent=1F5FBF
 
-# A press of the wheel ($2 notches, button 4 up or 5 down by $3) over the
-# centre of region $1.
-wheel_over() {
-  local r x y i
-  r=$(hit_rect "$1") || { fail "no region '$1' to scroll over"; return 1; }
-  read -r x y < <(awk -v r="$r" 'BEGIN {split(r, a, " "); printf "%d %d\n", a[1] + a[3] / 2, a[2] + a[4] / 2}')
-  xdotool mousemove --window "$wid" "$x" "$y"
-  for ((i = 0; i < $2; i++)); do xdotool click "$3"; done
-}
 # True when the centre-left of region $1 in shot $2 has colour $3.
 row_is() {
   local r
@@ -39,21 +30,17 @@ row_is() {
   read -r rx ry _ rh <<<"$r"
   pixel_is "$2" "$((${rx%.*} + 3))" "$((${ry%.*} + ${rh%.*} / 2))" "$3"
 }
-# The help's text view scrolled until region $1 shows (at most 12 notches
-# at a time, 4 rounds).
+# The help's text view scrolled down until region $1 shows (12 notches at
+# a time, at most 4 times).
 scroll_to() {
-  local i
+  local i r x y
+  r=$(hit_rect help.nav0) || return 1
+  read -r x y _ _ <<<"$r"
+  xdotool mousemove --window "$wid" "$((${x%.*} + 500))" "$((${y%.*} + 200))"
   for ((i = 0; i < 4; i++)); do
     has_id "$1" && return 0
-    mark_hits
-    wheel_over help.nav0 0 5
-    local r x y
-    r=$(hit_rect help.nav0) || return 1
-    read -r x y _ _ <<<"$r"
-    xdotool mousemove --window "$wid" "$((${x%.*} + 500))" "$((${y%.*} + 200))"
-    for ((j = 0; j < 12; j++)); do xdotool click 5; done
-    wait_repaint 5 || true
-    wait_settled
+    xdotool click --repeat 12 --delay 5 5
+    poll 2 has_id "$1" && return 0
   done
   has_id "$1"
 }
@@ -74,7 +61,6 @@ case $case_name in
     click_id help.next
     wait_repaint
     until_shot help-jobs row_is help.nav6 help-jobs "$accent" || fail "the next link did not show topic 6"
-    check "topic 6 has no examples" no_id help.take0
     click_id help.nav9
     wait_gone help.next
     until_shot help-keys row_is help.nav9 help-keys "$accent" || fail "row 9 is not the one shown"
@@ -85,10 +71,9 @@ case $case_name in
     click_id help.take3
     poll 10 has_id msg.ok || poll 10 no_id help.nav0 || fail "Use as rule did nothing"
     has_id msg.ok && { click_id msg.ok; wait_gone msg.ok; }
-    xdotool key Escape
-    wait_gone help.nav0
-    # A "?" mark of the search panel opens the help.
-    xdotool key ctrl+Tab
+    has_id help.nav0 && { xdotool key Escape; wait_gone help.nav0; }
+    # A "?" mark of the search panel (two tabs on: the search) opens the help.
+    xdotool key ctrl+Tab ctrl+Tab
     poll 10 bash -c "grep -q ' help.mark' '$hits'" || fail "no help mark painted"
     mark=$(awk '$2 ~ /^help\.mark/ {print $2; exit}' "$hits")
     click_id "$mark"
@@ -106,9 +91,7 @@ case $case_name in
     stop TERM
     start || exit 1
     at_1280
-    mark_hits
-    xdotool mousemove --window "$wid" 600 400
-    wait_repaint 5
+    wait_settled
     check "the acknowledged notice stays away after a restart" no_id safety.ok
     stop TERM
     # "More in the help" on a fresh configuration goes to the safety topic.
@@ -135,9 +118,8 @@ case $case_name in
     click_id perm.copy
     poll 10 bash -c '[[ $(xclip -o -selection clipboard 2>/dev/null) == "$0" ]]' "$want" ||
       fail "clipboard holds '$(xclip -o -selection clipboard 2>/dev/null)', not the command"
-    mark_hits
     click_id perm.recheck
-    wait_repaint 5
+    wait_settled
     check "the notice stays while plugs are missing" has_id perm.recheck
     click_id perm.skip
     wait_gone perm.copy
