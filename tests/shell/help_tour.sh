@@ -47,9 +47,8 @@ scroll_to() {
 
 case $case_name in
   help)
-    # A configuration that has seen the safety notice: QORB_SHOT keeps the
-    # start-up notices away.
-    start QORB_SHOT=1 QORB_MODE=regex || exit 1
+    # Past the start-up notices (tour_lib.sh).
+    start QORB_MODE=regex || exit 1
     at_1280
     xdotool key F1
     wait_id help.nav9 || exit 1
@@ -81,7 +80,7 @@ case $case_name in
     stop TERM
     ;;
   safety)
-    start || exit 1
+    start QORB_SHOT= || exit 1
     at_1280
     wait_id safety.ok || exit 1
     check "the notice has its help button" has_id safety.more
@@ -89,14 +88,14 @@ case $case_name in
     click_id safety.ok
     wait_gone safety.ok
     stop TERM
-    start || exit 1
+    start QORB_SHOT= || exit 1
     at_1280
     wait_settled
     check "the acknowledged notice stays away after a restart" no_id safety.ok
     stop TERM
     # "More in the help" on a fresh configuration goes to the safety topic.
     rm -rf "$XDG_CONFIG_HOME"
-    start || exit 1
+    start QORB_SHOT= || exit 1
     at_1280
     wait_id safety.more || exit 1
     click_id safety.more
@@ -107,7 +106,7 @@ case $case_name in
     ;;
   perm)
     want="sudo sh -c 'for i in removable-media hardware-observe; do snap connect pallmoor:\$i; done'"
-    start QORB_SIM_SNAP=1 'SNAP_NAME=x; rm -rf ~' || exit 1
+    start QORB_SHOT= QORB_SIM_SNAP=1 'SNAP_NAME=x; rm -rf ~' || exit 1
     at_1280
     wait_id safety.ok || exit 1
     click_id safety.ok
@@ -135,7 +134,7 @@ case $case_name in
     ;;
   shots)
     for look in light dark ar; do
-      envs=(QORB_SIM_SNAP=1)
+      envs=(QORB_SHOT= QORB_SIM_SNAP=1)
       [[ $look == dark ]] && envs+=(QORB_THEME=dark)
       [[ $look == ar ]] && envs+=(QORB_LANG=ar)
       rm -rf "$XDG_CONFIG_HOME"

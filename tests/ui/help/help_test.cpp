@@ -22,12 +22,6 @@ using help_probe::HelpProbe;
 using ui::core::Overlay;
 
 struct HelpTest : HelpProbe {
-  void SetUp() override {
-    HelpProbe::SetUp();
-    ui::core::ctx.ov = Overlay::none;  // the start-up safety notice
-    s.safety_seen = true;
-    paint();
-  }
   void open(int topic) {
     help::open(topic);
     paint();

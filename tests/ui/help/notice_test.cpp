@@ -40,6 +40,8 @@ struct NoticeTest : HelpProbe {
 };
 
 TEST_F(NoticeTest, AFreshConfigurationStartsWithTheSafetyNotice) {
+  s.safety_seen = false;
+  start_again();
   EXPECT_EQ(ov(), Overlay::safety);
   EXPECT_TRUE(has("safety.ok"));
   EXPECT_TRUE(has("safety.more"));
@@ -94,6 +96,8 @@ TEST_F(NoticeTest, TheWholeCloseCrossAcknowledgesLikeGotIt) {
 
 TEST_F(NoticeTest, MoreInTheHelpStoresTheFlagAndGoesToTheSafetyTopicOnly) {
   setenv("QORB_SIM_SNAP", "1", 1);
+  s.safety_seen = false;
+  start_again();
   click("safety.more");
   EXPECT_TRUE(s.safety_seen);
   EXPECT_EQ(ov(), Overlay::help);
@@ -110,6 +114,8 @@ TEST_F(NoticeTest, BulletsMeasureEveryLineAndAnEmptyTextAsOne) {
 // The notice is 640 wide at (320, .); the rules' column starts at 358 and
 // is 568 wide, so a dot's centre is at 362, or 922 right to left.
 TEST_F(NoticeTest, TheBulletDotsStandAtTheStartOfTheWritingDirection) {
+  notice::open_safety();
+  paint();
   const uint32_t dim = theme::palette().text_dim;
   auto dots_at = [&](float x) {
     int n = 0;
@@ -166,6 +172,7 @@ TEST_F(NoticeTest, TheLinkOpensTheWebPageAndCloseCloses) {
 }
 
 TEST_F(NoticeTest, TheWheelScrollsOnlyThePermissionNotice) {
+  notice::open_safety();
   EXPECT_FALSE(notice::wheel(-1)) << "the safety notice does not scroll";
   notice::open_perm();
   EXPECT_TRUE(notice::wheel(-1));

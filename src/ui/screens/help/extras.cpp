@@ -59,7 +59,7 @@ void take(int tpl) {
   }
   if (rule.regex) S->advanced = true;
   set_mode(Mode::rename);
-  ctx.ov = Overlay::none;
+  close_overlay();
   changed();
   ctx.dirty = true;
 }

@@ -147,7 +147,7 @@ float draw_next(float x0, float y, float cw) {
 
 void open(int topic) {
   show(topic);
-  ctx.ov = Overlay::help;
+  open_overlay(Overlay::help);
 }
 
 int topic_for_mode() {
