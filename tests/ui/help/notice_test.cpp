@@ -81,6 +81,8 @@ TEST_F(NoticeTest, GotItStoresTheFlagAndOffersThePermissionsOnlyWhenMissing) {
 // Every corner of the frame's cross answers with the notice's own region.
 TEST_F(NoticeTest, TheWholeCloseCrossAcknowledgesLikeGotIt) {
   setenv("QORB_SIM_SNAP", "1", 1);
+  notice::open_safety();
+  paint();
   const gfx::Rect c = frame_cross();
   const float xs[] = {c.x, c.x + c.w - 0.5f}, ys[] = {c.y, c.y + c.h - 0.5f};
   for (float x : xs)
