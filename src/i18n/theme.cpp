@@ -96,6 +96,10 @@ constexpr Palette palette_of(const uint32_t* c, bool dark) {
   p.toast_shadow = dark ? 0x60000000 : 0x22000000;
   p.dialog_head = dark ? 0xff303030 : 0xfff4f4f4;
   p.band = dark ? 0xff2b2b2b : 0xfff7f7f7;
+  p.sidebar = dark ? 0xff242424 : 0xfff4f4f4;
+  p.console = dark ? 0xff0b0f15 : 0xff1b2230;
+  p.console_text = 0xffe6edf5;
+  p.console_hint = 0xffb8c2d0;
   p.check_border = dark ? 0xff6a6a6a : 0xff8a8a8a;
   p.on_accent = 0xffffffff;
   p.on_light = 0xff10151c;

@@ -45,6 +45,10 @@ struct Palette {
   uint32_t toast_shadow;
   uint32_t dialog_head;    // a dialog's title band
   uint32_t band;           // the header band and the status line
+  uint32_t sidebar;        // a dialog's navigation column
+  uint32_t console;        // a box showing a terminal command
+  uint32_t console_text;   // the command in it
+  uint32_t console_hint;   // the hint beside the command
   uint32_t check_border;   // an unticked check box
   uint32_t on_accent;      // text and icons on an accent or danger fill
   uint32_t on_light;       // text on a light fill of any theme

@@ -22,6 +22,10 @@ pid=
 hits=$T/hits
 export HOME=$T/home XDG_CONFIG_HOME=$T/cfg XDG_RUNTIME_DIR=$T/run TZ=UTC QORB_LANG=en \
        QORB_NO_BROWSER=1 QORB_NO_PORTAL=1 QORB_FOLDER=$T/target QORB_DEBUG_HITS=$hits
+# A fresh configuration opens the safety notice at start; the tours begin
+# past it (any QORB_SHOT keeps the start-up notices away), and a tour of the
+# notices starts with QORB_SHOT= .
+export QORB_SHOT=tour
 export LSAN_OPTIONS=suppressions=$here/lsan_window.supp:print_suppressions=0
 # The sanitizer build needs the libraries SDL loads kept loaded (see there).
 preload=$("$here/../../tools/sanitizer-preload" "$bin")

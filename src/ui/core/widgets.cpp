@@ -17,6 +17,9 @@ uint32_t on_text() {
   return theme::dark() ? pal.white : theme::mix(accent(), pal.black, 0.35f);
 }
 
+// Who opens the help for the marks.
+void (*g_help_open)(int) = nullptr;
+
 }  // namespace
 
 // ---- text and surfaces ----
@@ -226,6 +229,20 @@ void section_title(const gfx::Rect& r, int n, const std::string& title) {
 void help_after_title(const gfx::Rect& r, int n, const std::string& title, int topic) {
   const float x = (n >= 1 ? r.x + 32 : r.x) + gfx::text_width(title, theme::font::section, true) + 10;
   help::mark(x, r.y + (r.h - 20) / 2, topic);
+}
+
+void help::set_opener(void (*open)(int)) { g_help_open = open; }
+
+void help::mark(float x, float y, int topic) {
+  const theme::Palette& pal = theme::palette();
+  const std::string id = "help.mark" + std::to_string(topic) + "@" + std::to_string(static_cast<int>(x)) + "," +
+                         std::to_string(static_cast<int>(y));
+  const bool hot = hovered(id);
+  const gfx::Rect b{x + 1, y + 1, 18, 18};
+  gfx::fill_round_rect(b, 2, hot ? pal.control_hover : pal.control);
+  gfx::stroke_round_rect(b, 2, hot ? accent() : pal.border, 1);
+  label({x, y - 1, 20, 20}, "?", theme::font::body, hot ? accent() : pal.text_dim, gfx::center, true);
+  add_hit(b, id, [topic] { if (g_help_open) g_help_open(topic); }, ui::Cursor::hand);
 }
 
 void name_with_spans(float x, float width, float row_h, const std::string& name,

@@ -86,8 +86,12 @@ void name_with_spans(float x, float width, float row_h, const std::string& name,
                      uint32_t span_colour, bool bold);
 
 namespace help {
-// The frame's help mark in the 20 x 20 cell at (x, y), opening topic.
+// The "?" mark in the 20 x 20 cell at (x, y); its region is
+// "help.mark<topic>@<x>,<y>" and a click opens the help at topic.
 void mark(float x, float y, int topic);
+// What a mark's click calls; set by the mode table, which owns the help
+// overlay (the toolkit includes no screen). Unset: marks open nothing.
+void set_opener(void (*open)(int topic));
 }  // namespace help
 
 }  // namespace ui::core

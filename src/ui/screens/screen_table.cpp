@@ -1,5 +1,6 @@
 #include "ui/screens/screen_table.h"
 
+#include "ui/core/widgets.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/find/find.h"
 #include "ui/screens/help/help.h"
@@ -29,6 +30,8 @@ ScreenTable make_table() {
   t.panel = {c::search::draw, c::search::wheel, c::search::draw_saved, c::search::saved_wheel,
              c::search::ensure_default_root};
   t.help = {c::help::open, c::help::topic_for_mode, c::help::draw, c::help::wheel};
+  // The toolkit's "?" marks open the help through this table.
+  c::help::set_opener([](int topic) { screens().help.open(topic); });
   t.notice = {c::notice::on_start, c::notice::open_safety, c::notice::open_perm, c::notice::draw,
               c::notice::wheel,    c::notice::is_snap,     c::notice::missing_count};
   t.send_to_jobs = [](Mode m) { c::jobsui::send_from_tab(static_cast<int>(m)); };

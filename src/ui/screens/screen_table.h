@@ -61,6 +61,8 @@ struct PanelCalls {
   void (*ensure_default_root)() = nullptr;
 };
 
+// The help overlay (Overlay::help); the toolkit's "?" marks open it through
+// open.
 struct HelpCalls {
   void (*open)(int topic) = nullptr;
   int (*topic_for_mode)() = nullptr;

@@ -45,6 +45,7 @@ struct FrameProbe : ::testing::Test {
     real_screens = ui::screens();
     gfx::init(nullptr);
     canvas = std::make_unique<gfx_test::Canvas>(1280, 720);
+    s.safety_seen = true;  // past the start-up safety notice
     ui::init(&s);
     paint();
   }

@@ -39,6 +39,7 @@ class Frame : public ::testing::Test {
     i18n::set_language("en");
     for (const char* v : {"QORB_DIR", "QORB_THEME", "QORB_MODE", "QORB_OPEN", "QORB_SHOT", "QORB_AUTOSTART"})
       unsetenv(v);
+    s_.safety_seen = true;  // past the start-up safety notice
     ui::init(&s_);
     ui::take_dirty();
   }

@@ -110,7 +110,7 @@ TEST_F(FrameInput, AnOpenOverlayIsModalForClicksKeysAndTheWheel) {
 TEST_F(FrameInput, GlobalKeysInTheirOrder) {
   // F1 opens the help, also over another overlay.
   EXPECT_TRUE(ui::on_key(ui::key_f1, 0));
-  EXPECT_EQ(last(), "help 0");
+  EXPECT_EQ(last(), "help 2");  // the duplicates tab's topic
   ui::core::open_overlay(ui::core::Overlay::journal);
   EXPECT_TRUE(ui::on_key(ui::key_f1, 0));
   EXPECT_EQ(g_calls.size(), 2u);
