@@ -32,39 +32,117 @@ std::string_view parent_view(std::string_view path) {
   return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
-// -1, 0 or +1 by natural order; ties of natural_less both ways are 0.
-int natural_cmp(const std::string& a, const std::string& b) {
-  if (pattern::natural_less(a, b)) return -1;
-  return pattern::natural_less(b, a) ? 1 : 0;
-}
-
-template <typename T>
-int cmp(T a, T b) {
-  return a < b ? -1 : a > b ? 1 : 0;
+// The rank of each key in natural order, equal keys sharing one. Sorted by
+// their first 16 bytes held in place, so most comparisons touch no string.
+std::vector<uint32_t> ranks_of(const std::vector<std::string>& keys) {
+  struct Item {
+    uint64_t p0, p1;
+    uint32_t index;
+  };
+  auto prefix = [](const std::string& k, size_t at) {
+    uint64_t v = 0;
+    for (size_t i = at; i < at + 8; ++i) v = (v << 8) | (i < k.size() ? static_cast<unsigned char>(k[i]) : 0);
+    return v;
+  };
+  std::vector<Item> items(keys.size());
+  for (uint32_t i = 0; i < keys.size(); ++i) items[i] = {prefix(keys[i], 0), prefix(keys[i], 8), i};
+  auto cmp3 = [&](const Item& a, const Item& b) {
+    if (a.p0 != b.p0) return a.p0 < b.p0 ? -1 : 1;
+    if (a.p1 != b.p1) return a.p1 < b.p1 ? -1 : 1;
+    return keys[a.index].compare(keys[b.index]);
+  };
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return cmp3(a, b) < 0; });
+  std::vector<uint32_t> rank(keys.size());
+  uint32_t r = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0 && cmp3(items[i - 1], items[i]) != 0) ++r;
+    rank[items[i].index] = r;
+  }
+  return rank;
 }
 
 void sort_rows(std::vector<uint32_t>& rows, const std::vector<scan::Found>& found) {
+  Screen& g = g_screen;
   const int key = std::clamp(S->find_sort, 0, 3);
   const bool desc = S->find_desc;
-  // Folder keys are made once, not twice per comparison.
-  std::vector<std::string> dirs;
-  if (key == sort_folder) {
-    dirs.resize(found.size());
-    for (uint32_t i : rows) dirs[i] = fsops::parent(found[i].rel);
+  if (g.name_rank.size() != found.size()) {
+    std::vector<std::string> keys;
+    keys.reserve(found.size());
+    for (const scan::Found& e : found) keys.push_back(natural_key(e.entry.name));
+    g.name_rank = ranks_of(keys);
   }
-  std::stable_sort(rows.begin(), rows.end(), [&](uint32_t ia, uint32_t ib) {
-    const scan::Found& a = found[ia];
-    const scan::Found& b = found[ib];
-    int c = 0;
+  if (key == sort_folder && g.folder_rank.size() != found.size()) {
+    std::vector<std::string> keys;
+    keys.reserve(found.size());
+    for (const scan::Found& e : found) keys.push_back(natural_key(fsops::parent(e.rel)));
+    g.folder_rank = ranks_of(keys);
+  }
+  // The keys of the rows side by side, so the sort stays in the cache.
+  struct Item {
+    uint64_t primary;
+    uint32_t name, index;
+  };
+  std::vector<Item> items(rows.size());
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const uint32_t i = rows[k];
+    const fsops::Entry& e = found[i].entry;
+    uint64_t p = 0;
     switch (key) {
-      case sort_date: c = cmp(a.entry.mtime, b.entry.mtime); break;
-      case sort_size: c = cmp(a.entry.size, b.entry.size); break;
-      case sort_folder: c = natural_cmp(dirs[ia], dirs[ib]); break;
+      case sort_date: p = static_cast<uint64_t>(e.mtime) ^ (uint64_t{1} << 63); break;  // signed order
+      case sort_size: p = e.size; break;
+      case sort_folder: p = g.folder_rank[i]; break;
       default: break;
     }
-    if (c == 0) c = natural_cmp(a.entry.name, b.entry.name);
-    return desc ? c > 0 : c < 0;
+    items[k] = {p, g.name_rank[i], i};
+  }
+  std::stable_sort(items.begin(), items.end(), [desc](const Item& a, const Item& b) {
+    if (a.primary != b.primary) return desc ? a.primary > b.primary : a.primary < b.primary;
+    return desc ? a.name > b.name : a.name < b.name;
   });
+  for (size_t k = 0; k < rows.size(); ++k) rows[k] = items[k].index;
+}
+
+// A text's width as the sum of its code points' widths: kerning and shaping
+// left out, but without laying the text out. ASCII widths come from a table
+// made once per rebuild.
+struct Estimate {
+  float size;
+  bool bold;
+  float ascii[128];
+
+  Estimate(float s, bool b) : size(s), bold(b) {
+    for (int c = 0; c < 128; ++c) ascii[c] = c < 0x20 ? 0 : gfx::text_width(std::string(1, static_cast<char>(c)), s, b);
+  }
+  float operator()(const std::string& text) const {
+    float w = 0;
+    for (size_t i = 0; i < text.size();) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c < 0x80) {
+        w += ascii[c];
+        ++i;
+        continue;
+      }
+      size_t n = 1;
+      while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xc0) == 0x80) ++n;
+      w += gfx::text_width(text.substr(i, n), size, bold);
+      i += n;
+    }
+    return w;
+  }
+};
+
+// The automatic width of a column from its texts: the text at the 95th
+// percentile by estimate, measured exactly, so thousands of rows cost one
+// layout instead of thousands.
+float column_width(std::vector<std::pair<float, std::string>>& texts, float size, bool bold, float extra) {
+  std::vector<float> sample;
+  if (!texts.empty()) {
+    const size_t k = std::min(texts.size() - 1, texts.size() * 95 / 100);
+    std::nth_element(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(k), texts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    sample.push_back(gfx::text_width(texts[k].second, size, bold) + extra);
+  }
+  return auto_width(sample);
 }
 
 void measure_widths() {
@@ -75,25 +153,57 @@ void measure_widths() {
   }
   const std::vector<scan::Found>& found = g.res->found;
   const std::vector<std::string>& roots = g.res->options.roots;
-  std::vector<float> names, dirs;
+  const Estimate bold(theme::font::body, true), normal(theme::font::body, false);
+  std::vector<std::pair<float, std::string>> names, dirs;
   std::string_view last_parent;
   bool first = true;
   const size_t n = std::min(g.list.rows.size(), kMeasuredRows);
   for (size_t k = 0; k < n; ++k) {
     const scan::Found& e = found[g.list.rows[k].item];
-    names.push_back(gfx::text_width(safe(e.entry.name) + (e.entry.is_dir ? "/" : ""), theme::font::body, true) + 10);
+    std::string name = safe(e.entry.name) + (e.entry.is_dir ? "/" : "");
+    const float w = bold(name);
+    names.emplace_back(w, std::move(name));
     const std::string_view p = parent_view(e.path);
     if (first || p != last_parent) {
-      dirs.push_back(gfx::text_width(rel_to_roots(std::string(p), roots), theme::font::body, false));
+      std::string dir = rel_to_roots(std::string(p), roots);
+      const float dw = normal(dir);
+      dirs.emplace_back(dw, std::move(dir));
       last_parent = p;
       first = false;
     }
   }
-  g.wname = auto_width(names);
-  g.wdir = auto_width(dirs);
+  g.wname = column_width(names, theme::font::body, true, 10);
+  g.wdir = column_width(dirs, theme::font::body, false, 0);
 }
 
 }  // namespace
+
+std::string natural_key(const std::string& text) {
+  std::string key;
+  key.reserve(text.size() + 3);
+  const size_t n = text.size();
+  auto digit = [&](size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  for (size_t i = 0; i < n;) {
+    if (!digit(i)) {
+      const char c = text[i++];
+      key += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+      continue;
+    }
+    // A run of digits by value: '0' (which only starts a run here), the
+    // count of its digits without leading zeros in two bytes, the digits.
+    size_t start = i;
+    while (start < n && text[start] == '0') ++start;
+    size_t end = start;
+    while (end < n && digit(end)) ++end;
+    const size_t count = std::min<size_t>(end - start, 0xffff);
+    key += '0';
+    key += static_cast<char>(count >> 8);
+    key += static_cast<char>(count & 0xff);
+    key.append(text, start, end - start);
+    i = end;
+  }
+  return key;
+}
 
 void refresh_known() {
   Screen& g = g_screen;
@@ -101,6 +211,8 @@ void refresh_known() {
   g.known = g.res;
   g.res_id = ++g.next_id;
   g.folded.clear();
+  g.name_rank.clear();
+  g.folder_rank.clear();
   g.total_bytes = g.folders = 0;
   if (!g.res) return;
   std::unordered_set<std::string_view> folders;

@@ -37,7 +37,10 @@ struct Screen {
   std::shared_ptr<scan::Result> known;  // held, so no later result can share its address
   uint64_t res_id = 0, next_id = 0;
   uint64_t total_bytes = 0, folders = 0;
-  std::vector<std::string> folded;  // per found entry its folded rel; filled on the first filter
+  std::vector<std::string> folded;     // per found entry its folded rel; filled on the first filter
+  // Per found entry the rank of its name and of its folder in natural order;
+  // filled on the first sort that needs them.
+  std::vector<uint32_t> name_rank, folder_rank;
 };
 
 inline Screen g_screen;
@@ -47,6 +50,9 @@ inline Screen g_screen;
 void take_over(std::shared_ptr<scan::Result> r);
 // Brings the per-result figures up to date with res (a new or pruned result).
 void refresh_known();
+// A text whose byte order (std::string::compare) is pattern::natural_less's
+// order, with its ties as equal keys: sorting compares keys, not texts.
+std::string natural_key(const std::string& text);
 // Rebuilds the rows from res, the filter and the sort, and the automatic widths.
 void rebuild_rows();
 // Resets the whole screen to its start (tests only use it between cases).
