@@ -23,12 +23,14 @@
 #include "ui/frame/layout.h"
 #include "ui/frame/ui.h"
 #include "ui/screens/find/find.h"
+#include "ui/screens/find/ids.h"
 #include "ui/screens/find/layout.h"
 #include "ui/screens/find/state.h"
 
 namespace find_test {
 
 namespace findui = ui::core::findui;
+namespace ids = ui::core::findui::ids;
 using testing_support::TempDir;
 
 inline const gfx::Rect kArea = ui::layout_for(1280, 720).content;
@@ -145,8 +147,8 @@ struct FindTest : probe::ToolkitTest {
     return 0;
   }
   void type_filter(const std::string& text) {
-    click("find.filter");
-    ASSERT_EQ(ui::core::focused_id(), "find.filter");
+    click(ids::kFilter);
+    ASSERT_EQ(ui::core::focused_id(), ids::kFilter);
     ui::on_text(text.c_str());
     paint();
   }

@@ -87,13 +87,13 @@ TEST_F(FindTest, TheFilterIgnoresCaseAndFolderNamesCountAndKeepsMarks) {
   // The cards count every found entry.
   EXPECT_EQ(g.folders, 4u);  // /r, /r/Foto, /r/x/fotos and /r/deep, the folder's parent
   EXPECT_EQ(g.total_bytes, 150u);
-  click("find.sel.all");
-  click("find.sel.invert");
+  click(ids::kMarkAll);
+  click(ids::kInvert);
   EXPECT_EQ(std::count(g.mark.begin(), g.mark.end(), 1), 1);  // only z.txt, untouched by both
-  click("find.sel.invert");
+  click(ids::kInvert);
   EXPECT_EQ(std::count(g.mark.begin(), g.mark.end(), 1), 5);
   EXPECT_EQ(mark_of("other.txt"), 0);
-  click("find.sel.none");
+  click(ids::kMarkNone);
   EXPECT_EQ(std::count(g.mark.begin(), g.mark.end(), 1), 0);  // hidden z.txt as well
   type_filter("zzz");
   EXPECT_TRUE(list().rows.empty());

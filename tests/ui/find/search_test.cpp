@@ -28,8 +28,8 @@ TEST_F(FindTest, ASearchLogsStartAndEndAndShowsEveryHitUnmarkedByName) {
   EXPECT_EQ(g.mark, std::vector<uint8_t>(3, 0));
   EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "b2.txt", "b10.txt"}));
   EXPECT_EQ(findui::status_text(), "3 files in 2 folders checked \u00b7 " + ui::core::num(g.res->seconds, 1) + " s");
-  EXPECT_TRUE(p.has("find.sel.all"));
-  EXPECT_TRUE(p.has("find.filter"));
+  EXPECT_TRUE(p.has(ids::kMarkAll));
+  EXPECT_TRUE(p.has(ids::kFilter));
   EXPECT_FALSE(findui::busy());
 }
 

@@ -17,6 +17,7 @@
 #include "ui/core/widgets.h"
 #include "ui/screens/find/actions.h"
 #include "ui/screens/find/find.h"
+#include "ui/screens/find/ids.h"
 #include "ui/screens/find/layout.h"
 #include "ui/screens/find/state.h"
 
@@ -80,10 +81,10 @@ float draw_title(const gfx::Rect& r) {
   return r.x + tw;
 }
 
-void mark_button(float& x, const gfx::Rect& r, const char* key, void (*fn)()) {
+void mark_button(float& x, const gfx::Rect& r, const char* id, const char* key, void (*fn)()) {
   const std::string text = T(key);
   const float w = button_width(text, false, theme::font::body) - 6;
-  button({x, r.y, w, 30}, std::string("find.") + key, text,
+  button({x, r.y, w, 30}, id, text,
          [fn] {
            fn();
            ctx.dirty = true;
@@ -102,10 +103,10 @@ void mark_shown(bool flip) {
 
 // The mark buttons from x on, then the filter field at the row's end.
 void draw_toolbar(const gfx::Rect& r, float x) {
-  mark_button(x, r, "sel.all", [] { mark_shown(false); });
-  mark_button(x, r, "sel.none", [] { std::fill(g_screen.mark.begin(), g_screen.mark.end(), 0); });
-  mark_button(x, r, "sel.invert", [] { mark_shown(true); });
-  list_search_field(r, x, "find.filter", &g_screen.filter, [] {
+  mark_button(x, r, ids::kMarkAll, "sel.all", [] { mark_shown(false); });
+  mark_button(x, r, ids::kMarkNone, "sel.none", [] { std::fill(g_screen.mark.begin(), g_screen.mark.end(), 0); });
+  mark_button(x, r, ids::kInvert, "sel.invert", [] { mark_shown(true); });
+  list_search_field(r, x, ids::kFilter, &g_screen.filter, [] {
     Screen& g = g_screen;
     g.rows_dirty = true;
     g.list.scroll = {0, 0};
