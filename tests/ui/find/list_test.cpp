@@ -218,6 +218,28 @@ TEST_F(FindTest, RowTilesAreKeyedByResultObjectIndexMarkLanguageAndWidths) {
   EXPECT_EQ(v.clipped[0].tiles[0].key.rfind("fd|" + std::to_string(g.res_id) + "|0|0|", 0), 0u);
 }
 
+TEST_F(FindTest, APrunedResultIsNeverReadThroughTheOldRows) {
+  show({entry("a.txt"), entry("b.txt"), entry("c.txt")});
+  live();
+  auto& g = findui::g_screen;
+  // As the file actions leave it: a smaller copy, fresh marks, rows dirty,
+  // and no paint before the next live frame or press.
+  auto pruned = std::make_shared<scan::Result>(*g.res);
+  pruned->found.erase(pruned->found.begin());
+  g.res = pruned;
+  g.mark.assign(2, 0);
+  g.rows_dirty = true;
+  const ui::LiveView v = live();
+  ASSERT_EQ(v.clipped.size(), 1u);
+  EXPECT_EQ(v.clipped[0].tiles.size(), 2u);
+  g.rows_dirty = true;
+  EXPECT_TRUE(ui::on_mouse_down(list().rect.x + 300, row_y(1), 1, 0, 1));
+  EXPECT_EQ(g.mark, (std::vector<uint8_t>{0, 1}));
+  g.rows_dirty = true;
+  click(ids::kMarkAll);
+  EXPECT_EQ(g.mark, (std::vector<uint8_t>{1, 1}));
+}
+
 TEST_F(FindTest, EmptyResultsAndFilteredOutRowsSayWhy) {
   show({});
   EXPECT_TRUE(list().rows.empty());

@@ -95,6 +95,7 @@ void mark_button(float& x, const gfx::Rect& r, const char* id, const char* key, 
 
 void mark_shown(bool flip) {
   Screen& g = g_screen;
+  fresh_rows();
   for (const ListRow& row : g.list.rows) {
     uint8_t& m = g.mark[row.item];
     m = flip ? !m : 1;
@@ -126,7 +127,7 @@ void draw_header(const gfx::Rect& lp, float y0) {
 void draw_result(const gfx::Rect& a) {
   Screen& g = g_screen;
   const theme::Palette& pal = theme::palette();
-  if (g.rows_dirty) rebuild_rows();
+  fresh_rows();
   refresh_known();
   draw_cards(a);
   const float bar = action_bar_height();

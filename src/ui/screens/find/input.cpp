@@ -73,6 +73,7 @@ bool mouse_down(float x, float y, int button, int clicks) {
       return true;
     }
   }
+  fresh_rows();
   const int r = row_at(l, x, y);
   if (r < 0) return false;
   blur_field();

@@ -75,7 +75,9 @@ void live_scanning(ui::LiveView& view) {
 void live_rows(ui::LiveView& view) {
   Screen& g = g_screen;
   List& l = g.list;
-  if (l.rect.w <= 0 || l.rows.empty() || !g.res) return;
+  if (l.rect.w <= 0 || !g.res) return;
+  fresh_rows();
+  if (l.rows.empty()) return;
   const theme::Palette& pal = theme::palette();
   const float mark_alpha = theme::dark() ? 0.10f : 0.07f;
   ui::Clipped clip = begin_live(l);

@@ -249,6 +249,10 @@ void rebuild_rows() {
   measure_widths();
 }
 
+void fresh_rows() {
+  if (g_screen.rows_dirty) rebuild_rows();
+}
+
 Columns cols() {
   const Screen& g = g_screen;
   return lay_out_columns(68,

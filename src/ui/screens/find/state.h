@@ -55,6 +55,9 @@ void refresh_known();
 std::string natural_key(const std::string& text);
 // Rebuilds the rows from res, the filter and the sort, and the automatic widths.
 void rebuild_rows();
+// Rebuilds the rows when they are out of date: a result pruned between a
+// paint and a press must not be read through the old rows' indices.
+void fresh_rows();
 // Resets the whole screen to its start (tests only use it between cases).
 void reset();
 
