@@ -215,10 +215,14 @@ void refresh_known() {
   g.folder_rank.clear();
   g.total_bytes = g.folders = 0;
   if (!g.res) return;
+  // Walk order keeps a folder's entries together: most lookups are skipped.
   std::unordered_set<std::string_view> folders;
+  std::string_view last;
   for (const scan::Found& e : g.res->found) {
     if (!e.entry.is_dir) g.total_bytes += e.entry.size;
-    folders.insert(parent_view(e.path));
+    const std::string_view p = parent_view(e.path);
+    if (folders.empty() || p != last) folders.insert(p);
+    last = p;
   }
   g.folders = folders.size();
 }
