@@ -45,6 +45,7 @@ struct List {
   Scroll scroll;
   HScroll hs;
   int drag = 0;                 // divider being dragged, from 1; 0 none
+  float divider_below = 0;      // a divider also takes presses this far below head
   std::vector<ListPart> parts;  // of the rows drawn last, in registration order
 };
 

@@ -87,7 +87,7 @@ std::string widths_key(const Columns& c) {
 
 int list_divider_at(const List& l, const Columns& c, float x, float y) {
   if (l.rect.w <= 0 || l.rows.empty()) return 0;
-  if (y < l.head.y - 2 || y > l.head.y + l.head.h) return 0;
+  if (y < l.head.y - 2 || y > l.head.y + l.head.h + l.divider_below) return 0;
   int d = 0;
   for (size_t i = 0; i < c.def.size(); ++i) {
     if (!resizable(c.def[i])) continue;
@@ -140,7 +140,7 @@ void list_release(List& l) {
   l.hs.drag = 0;
 }
 
-void draw_column_header(const List& l, const Columns& c, const std::vector<std::string>& titles) {
+void draw_column_header(const List& l, const Columns& c, const std::vector<std::string>& titles, int lit) {
   const theme::Palette& pal = theme::palette();
   const gfx::Rect& head = l.head;
   const float base = l.rect.x - l.hs.x;
@@ -149,7 +149,8 @@ void draw_column_header(const List& l, const Columns& c, const std::vector<std::
   for (size_t i = 0; i < c.def.size() && i < titles.size(); ++i) {
     if (titles[i].empty()) continue;
     const float span = i + 1 < c.x.size() ? c.x[i + 1] - c.x[i] : c.w[i];  // the column and its gap
-    label({base + c.x[i], y, span, h}, titles[i], 10.5f, pal.text_dim, c.def[i].align, true);
+    label({base + c.x[i], y, span, h}, titles[i], 10.5f, static_cast<int>(i) == lit ? pal.accent : pal.text_dim,
+          c.def[i].align, true);
   }
   int d = 0;
   for (size_t i = 0; i < c.def.size(); ++i) {

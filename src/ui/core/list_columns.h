@@ -47,8 +47,8 @@ float auto_width(std::vector<float>& sample);
 std::string widths_key(const Columns& c);
 
 // The divider (1 for the first resizable column, and so on) within 6 of x in
-// the band from head.y - 2 to head's bottom; 0 when none, when the list is
-// not on screen or has no rows.
+// the band from head.y - 2 to head's bottom (and List::divider_below more);
+// 0 when none, when the list is not on screen or has no rows.
 int list_divider_at(const List& l, const Columns& c, float x, float y);
 // A divider drag in progress, or a divider under the point.
 bool list_over_divider(const List& l, const Columns& c, float x, float y);
@@ -67,6 +67,7 @@ void list_release(List& l);
 // The header band: titles (one per column, "" none; bold 10.5, secondary
 // colour) and the divider marks, clipped to head and scrolled with the rows.
 // A mark is in the accent colour while dragged or within 5 of the pointer.
-void draw_column_header(const List& l, const Columns& c, const std::vector<std::string>& titles);
+// The title of column lit (a sorted one) is in the accent colour; -1 none.
+void draw_column_header(const List& l, const Columns& c, const std::vector<std::string>& titles, int lit = -1);
 
 }  // namespace ui::core

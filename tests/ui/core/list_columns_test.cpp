@@ -114,6 +114,12 @@ TEST_F(ColumnsTest, ADividerTakesPressesWithinSixOfItInTheHeaderBand) {
     EXPECT_EQ(list_divider_at(l, cols(), c.x, c.y), c.d) << c.x << " " << c.y;
     EXPECT_EQ(list_over_divider(l, cols(), c.x, c.y), c.d != 0) << c.x << " " << c.y;
   }
+  // A list that reaches its band lower takes presses that far below head.
+  l.divider_below = 2;
+  EXPECT_EQ(list_divider_at(l, cols(), d1, 200), 1);
+  EXPECT_EQ(list_divider_at(l, cols(), d1, 200.1f), 0);
+  EXPECT_EQ(list_divider_at(l, cols(), d1, 175.9f), 0);
+  l.divider_below = 0;
   // Without rows, or without a list on screen, there are no dividers.
   List bare = l;
   clear_rows(bare);
@@ -201,6 +207,26 @@ TEST_F(ColumnsTest, ADividerMarkLightsWhileDraggedOrNearThePointer) {
   l.drag = 1;
   EXPECT_EQ(mark_px(), pal.accent | 0xff000000u);
   EXPECT_EQ(p.px(divider(2), 188), idle);
+}
+
+TEST_F(ColumnsTest, OnlyTheLitColumnsTitleIsInTheAccentColour) {
+  probe::Probe p;
+  const uint32_t accent = theme::palette().accent | 0xff000000u;
+  // Whether any pixel of column i's title cell is the accent colour.
+  auto accent_in = [&](size_t i) {
+    const Columns c = cols();
+    for (float x = l.rect.x + c.x[i]; x < l.rect.x + c.x[i] + 60; x += 1)
+      for (float y = 180; y < 196; y += 1)
+        if (p.px(x, y) == accent) return true;
+    return false;
+  };
+  const std::vector<std::string> titles = {"Name", "Folder", "Modified", "Size"};
+  p.base([&] { draw_column_header(l, cols(), titles); });
+  for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(accent_in(i)) << i;
+  p.base([&] { draw_column_header(l, cols(), titles, 1); });
+  EXPECT_FALSE(accent_in(0));
+  EXPECT_TRUE(accent_in(1));
+  EXPECT_FALSE(accent_in(2));
 }
 
 }  // namespace

@@ -1,23 +1,7 @@
-// Stand-in for the find screen until it is built: its row with calls that do
-// nothing. The screen replaces this file with its own folder's sources.
+// The find screen's row of the mode table.
 #include "ui/screens/find/find.h"
 
 namespace ui::core::findui {
-
-bool frame(double) { return false; }
-void live(ui::LiveView&) {}
-void start() {}
-void show_result(std::shared_ptr<scan::Result>) {}
-bool busy() { return false; }
-void cancel() {}
-void draw_base(const gfx::Rect&) {}
-std::string status_text() { return ""; }
-bool mouse_down(float, float, int, int) { return false; }
-bool mouse_move(float, float) { return false; }
-void mouse_up() {}
-void wheel(float, float, float, float) {}
-bool key(int, int) { return false; }
-bool over_divider(float, float) { return false; }
 
 const ScreenRow& row() {
   static constexpr ScreenRow kRow{
