@@ -19,6 +19,7 @@
 #include "ui/core/text_format.h"
 #include "ui/core/toast.h"
 #include "ui/core/widgets.h"
+#include "ui/screens/jobs/ids.h"
 #include "ui/screens/jobs/internal.h"
 #include "ui/screens/jobs/jobs.h"
 #include "ui/screens/search/search.h"
@@ -109,8 +110,8 @@ void name_changed(int64_t id) {
 }
 
 // Lays a button of natural width out leftwards from *right.
-void button_left(float* right, float y, const std::string& id, const std::string& label,
-                 std::function<void()> fn, Style style, bool enabled, Icon ic) {
+void button_left(float* right, float y, const std::string& id, const std::string& label, std::function<void()> fn,
+                 Style style, bool enabled, Icon ic) {
   const float bw = button_width(label, true, font::body);
   *right -= bw;
   button({*right, y, bw, 32}, id, label, std::move(fn), style, enabled, static_cast<int>(ic), font::body);
@@ -120,7 +121,6 @@ void button_left(float* right, float y, const std::string& id, const std::string
 void job_card(const gfx::Rect& r, jobs::Entry& e) {
   const theme::Palette& pal = theme::palette();
   const int64_t jid = e.id;
-  const std::string id = "job" + std::to_string(jid);
   gfx::fill_round_rect(r, 3, pal.field);
   gfx::stroke_round_rect(r, 3, pal.border, 1);
   if (active(e)) gfx::fill_rect({r.x, r.y, 4, r.h}, accent());
@@ -128,11 +128,12 @@ void job_card(const gfx::Rect& r, jobs::Entry& e) {
 
   const float xn = r.x + 66;
   const float wn = std::max(r.w - 766, 140.0f);
-  const std::string name_id = id + ".name";
+  const std::string name_id = ids::card(jid, ".name");
   std::string& draft = g_drafts[jid];
   if (focused_id() != name_id) draft = e.cfg.name;
-  text_field({xn, r.y + 10, wn, 28}, name_id, &draft, T("saved.name_ph"), [jid] { name_changed(jid); }, false,
-             font::dialog, false);
+  text_field(
+      {xn, r.y + 10, wn, 28}, name_id, &draft, T("saved.name_ph"), [jid] { name_changed(jid); }, false, font::dialog,
+      false);
   label_el({xn, r.y + 42, wn, 20}, setup_line(e.cfg), font::caption, pal.text_dim, gfx::in_middle, gfx::left, false);
 
   const float xs = xn + wn + 16;
@@ -151,38 +152,45 @@ void job_card(const gfx::Rect& r, jobs::Entry& e) {
   }
 
   const float by = r.y + (r.h - 30) / 2;
-  icon_button({r.x + r.w - 14 - 30, by, 30, 30}, id + ".del", Icon::trash,
-              [jid] {
-                jobs::remove(jid);
-                changed();
-                repaint();
-              },
-              true, 0);
+  icon_button(
+      {r.x + r.w - 14 - 30, by, 30, 30}, ids::card(jid, ".del"), Icon::trash,
+      [jid] {
+        jobs::remove(jid);
+        changed();
+        repaint();
+      },
+      true, 0);
   float right = r.x + r.w - 14 - 30 - 8;
   const float y = r.y + (r.h - 32) / 2;
   if (active(e)) {
-    button_left(&right, y, id + ".cancel", T("btn.cancel_search"), [jid] { jobs::cancel(jid); }, Style::danger, true,
-                Icon::stop);
+    button_left(
+        &right, y, ids::card(jid, ".cancel"), T("btn.cancel_search"), [jid] { jobs::cancel(jid); }, Style::danger, true,
+        Icon::stop);
     const bool paused = e.live == jobs::paused;
-    button_left(&right, y, id + ".pause", T(paused ? "btn.resume" : "btn.pause"),
-                [jid, paused] {
-                  jobs::set_paused(jid, !paused);
-                  repaint();
-                },
-                Style::strong, true, paused ? Icon::play : Icon::pause);
+    button_left(
+        &right, y, ids::card(jid, ".pause"), T(paused ? "btn.resume" : "btn.pause"),
+        [jid, paused] {
+          jobs::set_paused(jid, !paused);
+          repaint();
+        },
+        Style::strong, true, paused ? Icon::play : Icon::pause);
     return;
   }
-  button_left(&right, y, id + ".edit", T("jobs.edit"), [jid] { search::edit_job(jid); }, Style::normal, true,
-              Icon::filter);
-  button_left(&right, y, id + ".start", T(e.live == jobs::ready ? "jobs.start" : "jobs.again"),
-              [jid] {
-                jobs::start(jid);
-                changed();
-                repaint();
-              },
-              Style::primary, true, Icon::play);
+  button_left(
+      &right, y, ids::card(jid, ".edit"), T("jobs.edit"), [jid] { search::edit_job(jid); }, Style::normal, true,
+      Icon::filter);
+  button_left(
+      &right, y, ids::card(jid, ".start"), T(e.live == jobs::ready ? "jobs.start" : "jobs.again"),
+      [jid] {
+        jobs::start(jid);
+        changed();
+        repaint();
+      },
+      Style::primary, true, Icon::play);
   if (e.result)
-    button_left(&right, y, id + ".open", T("jobs.open"), [jid] { open_result(jid); }, Style::strong, true, Icon::eye);
+    button_left(
+        &right, y, ids::card(jid, ".open"), T("jobs.open"), [jid] { open_result(jid); }, Style::strong, true,
+        Icon::eye);
 }
 
 // Drafts of jobs that are gone, unbound before they are destroyed.
@@ -213,10 +221,13 @@ void draw_base(const gfx::Rect& rect) {
   const std::vector<jobs::Entry>& list = jobs::all();
   const bool any_idle = std::any_of(list.begin(), list.end(), [](const jobs::Entry& e) { return !active(e); });
   float right = x0 + w0;
-  button_left(&right, y0, "jobs.all", T("jobs.start_all"), start_all, Style::primary, any_idle, Icon::play);
-  button_left(&right, y0, "jobs.addr", T("jobs.add_rename"), [] { add_job(1); }, Style::normal, true, Icon::plus);
-  button_left(&right, y0, "jobs.addd", T("jobs.add_dupes"), [] { add_job(0); }, Style::normal, true, Icon::plus);
-  button_left(&right, y0, "jobs.addf", T("jobs.add_find"), [] { add_job(3); }, Style::normal, true, Icon::plus);
+  button_left(&right, y0, ids::kStartAll, T("jobs.start_all"), start_all, Style::primary, any_idle, Icon::play);
+  button_left(
+      &right, y0, ids::kAddRename, T("jobs.add_rename"), [] { add_job(1); }, Style::normal, true, Icon::plus);
+  button_left(
+      &right, y0, ids::kAddDupes, T("jobs.add_dupes"), [] { add_job(0); }, Style::normal, true, Icon::plus);
+  button_left(
+      &right, y0, ids::kAddFind, T("jobs.add_find"), [] { add_job(3); }, Style::normal, true, Icon::plus);
   // Shortened before it would run under the buttons of a narrow window.
   const float lx = x0 + gfx::text_width(title, font::section, true) + 44;
   const float lw = std::clamp(right - 4 - lx, 0.0f, 360.0f);
