@@ -177,5 +177,35 @@ TEST_F(JobRuns, ANameEditMakesADoneJobReadyAndNeverLeavesTheNameEmptyOrLong) {
   EXPECT_EQ(job(0).cfg.name.size(), 200u);
 }
 
+// The setup taken into the panel by ".edit" and applied after the job was
+// started meanwhile: the run of the old setup is dropped, never shown as the
+// new setup's result.
+TEST_F(JobRuns, ApplyingAnEditedSetupToAStartedJobDropsTheOldRun) {
+  SLOWED_BY(30);
+  widen();
+  click(ids::kAddFind);
+  const int64_t id = job(0).id;
+  click(card(id, ".edit"));
+  EXPECT_EQ(s.mode, 3);
+  ASSERT_TRUE(has(ui::core::search::ids::kJobApply));
+  ASSERT_TRUE(jobs::start(id));  // "Start all" on the jobs screen meanwhile
+  s.find_root = {tree.at("b")};
+  paint();
+  click(ui::core::search::ids::kJobApply);
+  EXPECT_EQ(s.mode, 2);
+  EXPECT_FALSE(jobs::find(id)->job->running());
+  EXPECT_TRUE(live_is(id, jobs::cancelled));
+  EXPECT_EQ(job(0).cfg.roots, std::vector<std::string>{tree.at("b")});
+  for (int i = 0; i < 5; ++i) ui::on_frame();
+  paint();
+  EXPECT_TRUE(live_is(id, jobs::cancelled));
+  EXPECT_FALSE(has(card(id, ".open")));
+
+  scan::set_slow_ms(0);
+  click(card(id, ".start"));
+  ASSERT_TRUE(frames_until([&] { return live_is(id, jobs::done); }));
+  EXPECT_EQ(job(0).res_a, 2u);  // two.txt and c/one.txt below b
+}
+
 }  // namespace
 }  // namespace jobs_test
