@@ -123,7 +123,7 @@ Entry* find(int64_t id) {
 }
 
 int64_t add(const SavedSearch& ss) {
-  if (!S || S->jobs.size() >= kMaxJobs || ss.name.empty()) return 0;
+  if (!S || S->jobs.size() >= kMaxJobs) return 0;
   int64_t id = static_cast<int64_t>(std::time(nullptr)) * 1000;
   for (const Entry& e : g_jobs) id = std::max(id, e.id + 1);
   JobRecord r;

@@ -62,7 +62,7 @@ Entry* find(int64_t id);
 
 // A new ready job for ss (not started), its name cut to settings::kMaxName
 // bytes; its id (ms since 1970, raised above every id in use), or 0 when
-// kMaxJobs exist, init was not called or the name is empty.
+// kMaxJobs exist or init was not called.
 int64_t add(const SavedSearch& ss);
 
 // Starts the job's scan with options_of(cfg). False for an unknown id or

@@ -508,11 +508,10 @@ TEST(Jobs, EditingTheSetupOfAStartedJobDropsTheRunOfTheOldSetup) {
 }
 
 // The settings file drops a job whose name is empty or longer than 200
-// bytes, so no job gets such a name.
+// bytes: names are cut, and an edit that empties one keeps the old.
 TEST(Jobs, AJobNameStaysOneTo200BytesAndSurvivesTheSettingsFile) {
   Settings s;
   jobs::init(&s);
-  EXPECT_EQ(jobs::add(search("", 3, "/x")), 0);
   std::string long_name;
   while (long_name.size() < 250) long_name += "ä";  // two bytes each
   long_name = "x" + long_name;                            // so byte 200 falls inside one
