@@ -39,9 +39,12 @@ struct JobsTest : frame_probe::FrameProbe {
     FrameProbe::TearDown();
   }
 
-  // Twenty more folders, each a slow listing when scans are slowed.
+  // Forty more folders, each a slow listing when scans are slowed by kSlowMs:
+  // some 10 s of walking, against steps of a few 100 ms in a sanitized build.
+  // A cancel ends a walk within one listing.
+  static constexpr long kSlowMs = 250;
   void widen() {
-    for (int i = 0; i < 20; ++i) testing_support::write_file(tree.at("w" + std::to_string(i) + "/f"), "x");
+    for (int i = 0; i < 40; ++i) testing_support::write_file(tree.at("w" + std::to_string(i) + "/f"), "x");
   }
 
   // Frames (and paintings) until pred holds; false after 10 s.

@@ -110,7 +110,7 @@ TEST_F(JobList, UniqueNamesNeverPassTheStoredLength) {
 }
 
 TEST_F(JobList, StartAllSkipsRunningAndPausedJobsAndIsOffWhenNoneIsLeft) {
-  SLOWED_BY(30);
+  SLOWED_BY(kSlowMs);
   widen();
   click(ids::kAddFind);
   click(ids::kAddFind);

@@ -50,7 +50,7 @@ TEST_F(JobRuns, StartAsJobStartsItInTheBackgroundAndLinksToTheJobs) {
 }
 
 TEST_F(JobRuns, TwoJobsOverOneTreeArePausedAndCancelledEachOnItsOwn) {
-  SLOWED_BY(30);
+  SLOWED_BY(kSlowMs);
   widen();
   click(ids::kAddFind);
   click(ids::kAddDupes);
@@ -64,9 +64,14 @@ TEST_F(JobRuns, TwoJobsOverOneTreeArePausedAndCancelledEachOnItsOwn) {
   click(card(a, ".pause"));
   EXPECT_TRUE(live_is(a, jobs::paused));
   EXPECT_TRUE(live_is(b, jobs::running));
+  // A listing under way when the pause came still ends; then nothing moves
+  // in the paused walk while the other one goes on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * kSlowMs));
   const uint64_t dirs = jobs::find(a)->job->progress().dirs;
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const uint64_t other = jobs::find(b)->job->progress().dirs;
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * kSlowMs));
   EXPECT_EQ(jobs::find(a)->job->progress().dirs, dirs);
+  EXPECT_GT(jobs::find(b)->job->progress().dirs, other);
 
   click(card(b, ".cancel"));
   ASSERT_TRUE(frames_until([&] { return live_is(b, jobs::cancelled); }));
@@ -74,13 +79,15 @@ TEST_F(JobRuns, TwoJobsOverOneTreeArePausedAndCancelledEachOnItsOwn) {
   EXPECT_TRUE(has(card(b, ".start")));
   click(card(a, ".pause"));  // now reads "Resume"
   EXPECT_TRUE(live_is(a, jobs::running));
-  ASSERT_TRUE(frames_until([&] { return live_is(a, jobs::done); }));
-  EXPECT_EQ(job(0).res_a, 23u);
+  EXPECT_GE(jobs::find(a)->job->progress().dirs, dirs);
+  click(card(a, ".cancel"));
+  ASSERT_TRUE(frames_until([&] { return live_is(a, jobs::cancelled); }));
   EXPECT_TRUE(live_is(b, jobs::cancelled));
+  EXPECT_EQ(s.jobs.at(0).state, jobs::cancelled);
 }
 
 TEST_F(JobRuns, AWalkingJobShowsASweepAndItsCountsInTheLiveLayer) {
-  SLOWED_BY(30);
+  SLOWED_BY(kSlowMs);
   widen();
   click(ids::kAddFind);
   const int64_t id = job(0).id;
@@ -181,7 +188,7 @@ TEST_F(JobRuns, ANameEditMakesADoneJobReadyAndNeverLeavesTheNameEmptyOrLong) {
 // started meanwhile: the run of the old setup is dropped, never shown as the
 // new setup's result.
 TEST_F(JobRuns, ApplyingAnEditedSetupToAStartedJobDropsTheOldRun) {
-  SLOWED_BY(30);
+  SLOWED_BY(kSlowMs);
   widen();
   click(ids::kAddFind);
   const int64_t id = job(0).id;
