@@ -69,7 +69,9 @@ case $case_name in
     ;;
   two)
     wide
-    start QORB_SLOW_MS=500 QORB_DIR="$tree" QORB_MODE=find || exit 1
+    # Each listing 2 s: the walks outlast the clicks up to the pause and the
+    # cancel many times over, and a cancel is noticed within one listing.
+    start QORB_SLOW_MS=2000 QORB_DIR="$tree" QORB_MODE=find || exit 1
     at_1280
     wait_id asjob && click_id asjob
     wait_log_times "Auftrag gestartet: " 1
