@@ -6,6 +6,7 @@
 // each kind at device scale 1 and 2.
 // Usage: bench_jobs_screen [--frames N]
 #include <cairo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
