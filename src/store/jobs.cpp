@@ -9,6 +9,7 @@
 #include "base/logger.h"
 #include "rename/item.h"
 #include "rename/preview.h"
+#include "store/settings_file.h"
 
 namespace jobs {
 namespace {
@@ -128,10 +129,12 @@ int64_t add(const SavedSearch& ss) {
   JobRecord r;
   r.id = id;
   r.cfg = ss;
+  // The settings file drops a job whose name is longer.
+  r.cfg.name = settings::cut_utf8(ss.name, settings::kMaxName);
   S->jobs.push_back(r);
   Entry e;
   e.id = id;
-  e.cfg = ss;
+  e.cfg = r.cfg;
   g_jobs.push_back(std::move(e));
   return id;
 }
@@ -180,7 +183,20 @@ void remove(int64_t id) {
 void update_cfg(int64_t id, const SavedSearch& ss) {
   Entry* e = find(id);
   if (!e) return;
+  // A run of the old setup must not be collected as the new setup's result;
+  // a new name alone keeps it.
+  if ((e->live == running || e->live == paused) && e->job &&
+      settings::signature(ss) != settings::signature(e->cfg)) {
+    e->job->cancel();
+    e->job->join();
+    e->job->take_result();
+    e->live = cancelled;
+  }
+  // An empty or overlong name would make the settings file drop the job.
+  std::string name = settings::cut_utf8(ss.name, settings::kMaxName);
+  if (name.empty()) name = e->cfg.name;
   e->cfg = ss;
+  e->cfg.name = std::move(name);
   e->result.reset();
   if (e->live == done) e->live = ready;
   e->state = e->live;

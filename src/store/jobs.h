@@ -60,8 +60,9 @@ const std::vector<Entry>& all();
 // The entry with id, or null; valid until the list next changes.
 Entry* find(int64_t id);
 
-// A new ready job for ss (not started); its id (ms since 1970, raised above
-// every id in use), or 0 when kMaxJobs exist or init was not called.
+// A new ready job for ss (not started), its name cut to settings::kMaxName
+// bytes; its id (ms since 1970, raised above every id in use), or 0 when
+// kMaxJobs exist or init was not called.
 int64_t add(const SavedSearch& ss);
 
 // Starts the job's scan with options_of(cfg). False for an unknown id or
@@ -80,7 +81,9 @@ void cancel(int64_t id);
 void remove(int64_t id);
 
 // Replaces the job's setup and drops its result; a done job becomes ready.
-// A running scan goes on with the setup it started with.
+// A run not yet collected goes on when only the name changed; a changed
+// setup cancels it first (waiting for its scan) and the job is cancelled.
+// The name is cut to settings::kMaxName bytes; an empty one keeps the old.
 void update_cfg(int64_t id, const SavedSearch& ss);
 
 // Collects every run that has ended: result, state, duration and figures,

@@ -463,4 +463,75 @@ TEST(Jobs, ShutdownStopsEveryScanTogether) {
   EXPECT_EQ(jobs::running_count(), 0u);
 }
 
+// A run started before its setup was edited belongs to the old setup: it is
+// cancelled and thrown away, whether it still walks or has ended unseen. A
+// new name alone keeps the run.
+TEST(Jobs, EditingTheSetupOfAStartedJobDropsTheRunOfTheOldSetup) {
+  SLOWED_BY(20);
+  ts::TempDir tmp;
+  wide_tree(tmp.path(), 60);
+  small_tree(tmp.path() + "/klein");
+  Settings s;
+  jobs::init(&s);
+  int64_t walking = jobs::add(search("läuft", 3, tmp.path()));
+  ASSERT_TRUE(jobs::start(walking));
+  SavedSearch renamed = jobs::find(walking)->cfg;
+  renamed.name = "läuft weiter";
+  jobs::update_cfg(walking, renamed);
+  EXPECT_EQ(jobs::find(walking)->live, jobs::running);
+  EXPECT_TRUE(jobs::find(walking)->job->running());
+
+  jobs::set_paused(walking, true);
+  jobs::update_cfg(walking, search("läuft weiter", 3, tmp.path() + "/klein"));
+  const jobs::Entry* e = jobs::find(walking);
+  EXPECT_FALSE(e->job->running());
+  EXPECT_EQ(e->live, jobs::cancelled);
+  EXPECT_EQ(record(s, walking)->state, jobs::cancelled);
+  EXPECT_FALSE(jobs::frame());
+  EXPECT_EQ(jobs::find(walking)->result, nullptr);
+  EXPECT_EQ(jobs::running_count(), 0u);
+  expect_mirrored(s, *jobs::find(walking));
+
+  scan::set_slow_ms(0);
+  int64_t ended = jobs::add(search("fertig", 3, tmp.path() + "/klein"));
+  ASSERT_TRUE(jobs::start(ended));
+  const auto t0 = Clock::now();
+  while (jobs::find(ended)->job->running() && Clock::now() - t0 < std::chrono::seconds(10)) nap(2);
+  jobs::update_cfg(ended, search("fertig", 3, tmp.path() + "/klein/a"));
+  EXPECT_FALSE(jobs::frame());  // the ended run is not collected
+  EXPECT_EQ(jobs::find(ended)->live, jobs::cancelled);
+  EXPECT_EQ(jobs::find(ended)->result, nullptr);
+  EXPECT_EQ(jobs::find(ended)->res_a, 0u);
+  ASSERT_TRUE(jobs::start(ended));
+  ASSERT_TRUE(frames_until([&] { return jobs::find(ended)->live == jobs::done; }));
+  EXPECT_EQ(jobs::find(ended)->res_a, 1u);  // the new setup's one file
+}
+
+// The settings file drops a job whose name is empty or longer than 200
+// bytes: names are cut, and an edit that empties one keeps the old.
+TEST(Jobs, AJobNameStaysOneTo200BytesAndSurvivesTheSettingsFile) {
+  Settings s;
+  jobs::init(&s);
+  std::string long_name;
+  while (long_name.size() < 250) long_name += "ä";  // two bytes each
+  long_name = "x" + long_name;                            // so byte 200 falls inside one
+  int64_t id = jobs::add(search(long_name, 3, "/x"));
+  ASSERT_NE(id, 0);
+  const std::string cut = jobs::find(id)->cfg.name;
+  EXPECT_EQ(cut.size(), 199u);
+  EXPECT_EQ(long_name.rfind(cut, 0), 0u);
+
+  jobs::update_cfg(id, search("", 3, "/y"));
+  EXPECT_EQ(jobs::find(id)->cfg.name, cut);
+  EXPECT_EQ(jobs::find(id)->cfg.roots, std::vector<std::string>{"/y"});
+  jobs::update_cfg(id, search(std::string(300, 'n'), 3, "/y"));
+  EXPECT_EQ(jobs::find(id)->cfg.name, std::string(200, 'n'));
+  expect_mirrored(s, *jobs::find(id));
+
+  Settings back;
+  settings::deserialize(settings::serialize(s), &back);
+  ASSERT_EQ(back.jobs.size(), 1u);
+  EXPECT_EQ(back.jobs[0].cfg.name, std::string(200, 'n'));
+}
+
 }  // namespace
