@@ -2,9 +2,13 @@
 // targets taken on disk. A target that another item of the list moves away
 // from is free only if that item really is renamed, so the last step
 // withdraws every rename that waits for a name which stays taken.
+// Names taken on disk come from one listing per folder that receives a
+// rename, not from one lstat per name: a folder of thousands of renames
+// costs one read of the folder.
 #include "rename/preview.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/fsops.h"
 #include "rename/regex_rule.h"
@@ -33,6 +37,48 @@ bool same_entry(const Item& item, const fsops::Entry& target) {
     if (e.name == item.new_name) return false;
   }
   return true;
+}
+
+// What one folder holds, read once for every rename into it: the exact
+// names, and how many of them fold to each spelling, since a disk that
+// ignores case holds a name under another spelling too.
+struct Listing {
+  bool read = false;  // false: the folder could not be read; ask the disk per name
+  std::unordered_set<std::string> names;
+  std::unordered_map<std::string, int> folded;
+};
+
+Listing list_folder(const std::string& dir) {
+  Listing l;
+  std::vector<std::string> names;
+  if (!fsops::list_names(dir, &names, nullptr)) return l;
+  l.read = true;
+  l.names.reserve(names.size());
+  l.folded.reserve(names.size());
+  for (std::string& n : names) {
+    ++l.folded[pattern::fold(n)];
+    l.names.insert(std::move(n));
+  }
+  return l;
+}
+
+// Whether an entry other than the item itself holds its new name on disk.
+// The listing answers unless the folder could not be read, or it holds
+// another spelling of the name that a disk ignoring case may take for it:
+// then lstat decides, as for a change of case alone.
+// folded_new is pattern::fold of the new name.
+bool taken_on_disk(const Listing& l, const Item& it, const std::string& folded_new, bool case_only) {
+  if (l.read) {
+    if (l.names.count(it.new_name)) return true;
+    auto k = l.folded.find(folded_new);
+    int similar = k == l.folded.end() ? 0 : k->second;
+    if (case_only && l.names.count(it.name)) --similar;  // the item's own entry
+    if (similar <= 0) return false;
+  }
+  const std::string target = fsops::join(it.dir, it.new_name);
+  if (!case_only) return fsops::exists(target);
+  fsops::Entry there;
+  return fsops::stat_path(target, &there) && !same_entry(it, there);
 }
 
 void new_names(std::vector<Item>& items, const std::vector<Rule>& rules, std::string* err_key,
@@ -102,20 +148,22 @@ uint64_t preview(std::vector<Item>& items, const std::vector<Rule>& rules, std::
   // Pass 3: names taken on disk. waits_for[i] is the item whose own name i's
   // target is, when i can only be renamed after that item has moved away.
   std::vector<size_t> waits_for(items.size(), kNone);
+  std::unordered_map<std::string, Listing> listings;
   for (size_t i = 0; i < items.size(); ++i) {
     Item& it = items[i];
     if (it.status != rename) continue;
-    const std::string target = path_in(it.dir, it.new_name);
-    if (pattern::fold(it.name) == pattern::fold(it.new_name)) {
-      fsops::Entry there;
-      if (!fsops::stat_path(fsops::join(it.dir, it.new_name), &there) || same_entry(it, there)) {
-        continue;
-      }
-    }
-    auto src = sources.find(target);
+    auto l = listings.find(it.dir);
+    if (l == listings.end()) l = listings.emplace(it.dir, list_folder(it.dir)).first;
+    const std::string folded_new = pattern::fold(it.new_name);
+    const bool case_only = pattern::fold(it.name) == folded_new;
+    // A change of case alone onto a name nobody else holds needs no free
+    // name: on a disk that ignores case the entry found is the item itself.
+    const bool taken = taken_on_disk(l->second, it, folded_new, case_only);
+    if (case_only && !taken) continue;
+    auto src = sources.find(path_in(it.dir, it.new_name));
     if (src != sources.end()) {
       waits_for[i] = src->second;
-    } else if (fsops::exists(fsops::join(it.dir, it.new_name))) {
+    } else if (taken) {
       it.status = exists;
     }
   }
@@ -142,9 +190,12 @@ uint64_t preview(std::vector<Item>& items, const std::vector<Rule>& rules, std::
   return n;
 }
 
-std::vector<Span> match_spans(const Rule& rule, const Item& item) {
+namespace {
+
+// The spans of rule's expression re (null: none) over the item's name.
+std::vector<Span> spans_of(const Rule& rule, const regexp::Regex* re, const Item& item, bool* gave_up) {
   std::vector<Span> spans;
-  if (!rule.enabled || rule.type != replace || rule.text.empty()) return spans;
+  if (!re || !rule.enabled || rule.type != replace || rule.text.empty()) return spans;
 
   std::string stem, ext;
   if (item.is_dir) stem = item.name;
@@ -159,15 +210,29 @@ std::vector<Span> match_spans(const Rule& rule, const Item& item) {
     target = &item.name;
   }
 
-  const auto re = compile_find(rule, nullptr);
-  if (!re) return spans;
   const regexp::Result r = regexp::each_match(*re, *target, [&](const regexp::Match& m) {
     if (m.begin() == m.end()) return true;
     spans.emplace_back(base + m.begin(), m.end() - m.begin());
     return rule.all != 0;
   });
-  if (r == regexp::Result::gave_up) spans.clear();
+  if (r == regexp::Result::gave_up) {
+    spans.clear();
+    if (gave_up) *gave_up = true;
+  }
   return spans;
+}
+
+}  // namespace
+
+std::vector<Span> match_spans(const Rule& rule, const Item& item) {
+  if (!rule.enabled || rule.type != replace || rule.text.empty()) return {};
+  const auto re = compile_find(rule, nullptr);
+  return spans_of(rule, re.get(), item, nullptr);
+}
+
+std::vector<Span> match_spans(const Prepared& rules, size_t i, const Item& item, bool* gave_up) {
+  if (i >= rules.rules.size()) return {};
+  return spans_of(rules.rules[i], rules.find[i].get(), item, gave_up);
 }
 
 }  // namespace renamer
