@@ -7,6 +7,9 @@
 // costs one read of the folder.
 #include "rename/preview.h"
 
+#include <algorithm>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,7 +23,48 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-std::string path_in(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+// A name in a folder, by pointers into the list (which does not change
+// while the preview runs), with a hash of both: the claims of targets and
+// the sources of renames, sorted, without building one path.
+struct Slot {
+  uint64_t hash;
+  const std::string* dir;
+  const std::string* name;
+  size_t item;
+};
+
+Slot slot(const std::string& dir, const std::string& name, size_t item) {
+  const uint64_t a = std::hash<std::string_view>()(dir), b = std::hash<std::string_view>()(name);
+  return {a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2)), &dir, &name, item};
+}
+
+// By hash, then by the texts; equal names in list order.
+bool slot_less(const Slot& x, const Slot& y) {
+  if (x.hash != y.hash) return x.hash < y.hash;
+  if (const int c = x.dir->compare(*y.dir)) return c < 0;
+  if (const int c = x.name->compare(*y.name)) return c < 0;
+  return x.item < y.item;
+}
+
+bool same_slot(const Slot& x, const Slot& y) {
+  return x.hash == y.hash && *x.dir == *y.dir && *x.name == *y.name;
+}
+
+// Calls fn(first, count) for each run of one name in sorted slots.
+template <typename Fn>
+void for_each_run(const std::vector<Slot>& slots, Fn&& fn) {
+  for (size_t a = 0, b = 0; a < slots.size(); a = b) {
+    for (b = a + 1; b < slots.size() && same_slot(slots[a], slots[b]);) ++b;
+    fn(&slots[a], b - a);
+  }
+}
+
+// The first item in list order among sorted slots holding name in dir; kNone when none.
+size_t find_slot(const std::vector<Slot>& sorted, const std::string& dir, const std::string& name) {
+  const Slot probe = slot(dir, name, 0);
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), probe, slot_less);
+  return it != sorted.end() && same_slot(*it, probe) ? it->item : kNone;
+}
 
 // Whether the entry found under new_name is the item's own file, as on a
 // case-insensitive disk, rather than a different file holding that name.
@@ -85,6 +129,8 @@ void new_names(std::vector<Item>& items, const std::vector<Rule>& rules, std::st
                int* err_index) {
   Prepared prepared = prepare(rules);
   std::unordered_map<std::string, int> per_folder;
+  int* in_folder = nullptr;
+  const std::string* last_dir = nullptr;
   int k = 0;
   for (Item& it : items) {
     if (it.excluded) {
@@ -92,7 +138,12 @@ void new_names(std::vector<Item>& items, const std::vector<Rule>& rules, std::st
       it.status = unchanged;
       continue;
     }
-    const int f = per_folder[it.dir]++;
+    // The list is mostly sorted by folder: one lookup per run of a folder.
+    if (!in_folder || *last_dir != it.dir) {
+      in_folder = &per_folder[it.dir];
+      last_dir = &it.dir;
+    }
+    const int f = (*in_folder)++;
     std::string key;
     int bad = -1;
     it.new_name = apply(prepared, it, k, f, &key, &bad);
@@ -121,29 +172,31 @@ uint64_t preview(std::vector<Item>& items, const std::vector<Rule>& rules, std::
   new_names(items, rules, err_key, err_index);
 
   // Pass 2: sources of the renames, and who claims which target.
-  std::unordered_map<std::string, size_t> sources;
-  std::unordered_map<std::string, std::vector<size_t>> targets;
-  std::vector<size_t> twice;  // the same file listed twice can be renamed once only
+  std::vector<Slot> sources, claims;
+  sources.reserve(items.size());
+  claims.reserve(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& it = items[i];
     if (it.status == rename) {
-      auto [at, fresh] = sources.emplace(path_in(it.dir, it.name), i);
-      if (!fresh) {
-        twice.push_back(at->second);
-        twice.push_back(i);
-      }
-      targets[path_in(it.dir, it.new_name)].push_back(i);
+      sources.push_back(slot(it.dir, it.name, i));
+      claims.push_back(slot(it.dir, it.new_name, i));
     } else if (it.status == unchanged) {
-      targets[path_in(it.dir, it.name)].push_back(i);
+      claims.push_back(slot(it.dir, it.name, i));
     }
   }
-  for (auto& [target, who] : targets) {
-    if (who.size() < 2) continue;
-    for (size_t i : who) {
-      if (items[i].status == rename) items[i].status = conflict;
+  std::sort(sources.begin(), sources.end(), slot_less);
+  std::sort(claims.begin(), claims.end(), slot_less);
+  for_each_run(claims, [&](const Slot* run, size_t n) {
+    if (n < 2) return;
+    for (size_t k = 0; k < n; ++k) {
+      if (items[run[k].item].status == rename) items[run[k].item].status = conflict;
     }
-  }
-  for (size_t i : twice) items[i].status = conflict;
+  });
+  // The same file listed twice can be renamed once only.
+  for_each_run(sources, [&](const Slot* run, size_t n) {
+    if (n < 2) return;
+    for (size_t k = 0; k < n; ++k) items[run[k].item].status = conflict;
+  });
 
   // Pass 3: names taken on disk. waits_for[i] is the item whose own name i's
   // target is, when i can only be renamed after that item has moved away.
@@ -160,9 +213,9 @@ uint64_t preview(std::vector<Item>& items, const std::vector<Rule>& rules, std::
     // name: on a disk that ignores case the entry found is the item itself.
     const bool taken = taken_on_disk(l->second, it, folded_new, case_only);
     if (case_only && !taken) continue;
-    auto src = sources.find(path_in(it.dir, it.new_name));
-    if (src != sources.end()) {
-      waits_for[i] = src->second;
+    const size_t src = find_slot(sources, it.dir, it.new_name);
+    if (src != kNone) {
+      waits_for[i] = src;
     } else if (taken) {
       it.status = exists;
     }

@@ -146,6 +146,19 @@ TEST_F(RenameList, RuleErrorsAndExpressionsTooComplexShowOnTheirCardWithNoHits) 
   }
 }
 
+TEST_F(RenameList, TheNameColumnsFitTheirWidestTextsNotTheLongest) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) names.push_back(std::string(30, 'i') + std::to_string(i));
+  names.push_back(std::string(16, 'W'));
+  files(names);
+  load();
+  const renameui::Screen& g = renameui::g_screen;
+  const std::string wide = std::string(16, 'W');
+  EXPECT_GE(g.auto_old, gfx::text_width(wide, 12, true));
+  EXPECT_GE(g.auto_new, gfx::text_width(wide, 12, true));
+  EXPECT_GE(g.auto_old, gfx::text_width(std::string(30, 'i') + "99", 12, true));
+}
+
 // Finds the divider d's x on the header row by sweeping it.
 float divider_x(int d) {
   const gfx::Rect& l = renameui::g_screen.list;

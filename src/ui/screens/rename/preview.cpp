@@ -55,23 +55,75 @@ void count_hits(Screen& g) {
   }
 }
 
+// Laying out thousands of names on every recomputation would cost more
+// than the preview itself, so each column's texts are first ranked by an
+// estimate (the advances of their ASCII characters measured once, any
+// other code point as wide as "n"), and only the widest few are laid out.
+constexpr size_t kLaidOut = 32;
+
+class Estimate {
+ public:
+  explicit Estimate(bool bold) {
+    for (int c = 32; c < 127; ++c) ascii_[c] = gfx::text_width(std::string(1, static_cast<char>(c)), theme::font::body, bold);
+    other_ = gfx::text_width("n", theme::font::body, bold);
+  }
+  float operator()(const std::string& s) const {
+    float w = 0;
+    for (unsigned char c : s) {
+      if (c < 0x80) w += c >= 32 && c < 127 ? ascii_[c] : other_;
+      else if ((c & 0xc0) != 0x80) w += other_;  // one per code point
+    }
+    return w;
+  }
+
+ private:
+  float ascii_[128] = {};
+  float other_ = 0;
+};
+
+// A text of a column: its estimate ranks it; extra is added to its width.
+struct Candidate {
+  float rank;
+  const std::string* text;
+  float extra;
+};
+
+// The widest exact width among the kLaidOut candidates ranked widest.
+float widest(std::vector<Candidate>& c, bool bold, float start) {
+  const size_t k = std::min(c.size(), kLaidOut);
+  std::partial_sort(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(k), c.end(),
+                    [](const Candidate& a, const Candidate& b) { return a.rank > b.rank; });
+  float w = start;
+  for (size_t i = 0; i < k; ++i) w = std::max(w, c[i].extra + gfx::text_width(*c[i].text, theme::font::body, bold));
+  return w;
+}
+
 void measure_widths(Screen& g) {
+  static const Estimate bold(true), regular(false);
   g.any_badge = false;
-  g.auto_old = g.auto_new = g.auto_dir = 80;
   const float n = gfx::text_width("n", theme::font::body, true);
-  const std::string* last_dir = nullptr;
   const size_t rows = std::min(g.visible.size(), kMeasuredRows);
+  std::vector<std::string> texts;  // safe names, then folders; stable while the candidates point at them
+  texts.reserve(3 * rows);
+  std::vector<Candidate> olds, news, dirs;
+  const std::string* last_dir = nullptr;
   for (size_t k = 0; k < rows; ++k) {
     const renamer::Item& it = g.items[g.visible[k]];
-    const float spans = static_cast<float>(rule_spans(it).size());
-    g.auto_old = std::max(g.auto_old, spans * n + gfx::text_width(safe(it.name), theme::font::body, true));
-    g.auto_new = std::max(g.auto_new, gfx::text_width(safe(it.new_name), theme::font::body, true) + n);
+    const float spans = static_cast<float>(rule_spans(it).size()) * n;
+    texts.push_back(safe(it.name));
+    olds.push_back({spans + bold(texts.back()), &texts.back(), spans});
+    texts.push_back(safe(it.new_name));
+    news.push_back({bold(texts.back()), &texts.back(), n});
     if (it.status > renamer::rename) g.any_badge = true;
     if (!last_dir || *last_dir != it.dir) {
-      g.auto_dir = std::max(g.auto_dir, gfx::text_width(rel_to_roots(it.dir, S->ren_root), theme::font::body, false));
+      texts.push_back(rel_to_roots(it.dir, S->ren_root));
+      dirs.push_back({regular(texts.back()), &texts.back(), 0});
       last_dir = &it.dir;
     }
   }
+  g.auto_old = widest(olds, true, 80);
+  g.auto_new = widest(news, true, 80);
+  g.auto_dir = widest(dirs, false, 80);
 }
 
 }  // namespace
