@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/platform_fake.h"
 #include "i18n/i18n.h"
 #include "search/regexp.h"
 #include "ui/core/keys.h"
@@ -157,6 +158,29 @@ TEST_F(RenameList, TheNameColumnsFitTheirWidestTextsNotTheLongest) {
   EXPECT_GE(g.auto_old, gfx::text_width(wide, 12, true));
   EXPECT_GE(g.auto_new, gfx::text_width(wide, 12, true));
   EXPECT_GE(g.auto_old, gfx::text_width(std::string(30, 'i') + "99", 12, true));
+}
+
+TEST_F(RenameList, AClickTakesARowOutAndBackADoubleClickOpensItsFolderTheRightButtonItsMenu) {
+  files({"sub dir #1/a.txt", "sub dir #1/b.txt"});
+  load();
+  rules({replace("a", "c")});
+  ASSERT_EQ(shown(), (std::vector<std::string>{"a.txt"}));
+  const uint64_t gen = renameui::g_screen.gen;
+  ASSERT_TRUE(press_row(0));
+  EXPECT_TRUE(item("a.txt").excluded);
+  EXPECT_EQ(renameui::g_screen.gen, gen + 1) << "recomputed at once";
+  EXPECT_EQ(shown(), (std::vector<std::string>{"a.txt"})) << "an excluded row stays";
+  EXPECT_EQ(item("a.txt").status, renamer::unchanged);
+  ASSERT_TRUE(press_row(0, 1, 2));
+  ASSERT_EQ(fake_platform::opened.size(), 1u);
+  EXPECT_EQ(fake_platform::opened[0], "file://" + tree.path() + "/sub%20dir%20%231");
+  ASSERT_TRUE(press_row(0, 3));
+  ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup);
+  ASSERT_EQ(ui::core::popup_state().items.size(), 3u);
+  click("popup#1");
+  EXPECT_EQ(ui::core::ctx.ov, ui::core::Overlay::none);
+  EXPECT_EQ(fake_platform::clipboard, tree.at("sub dir #1/a.txt"));
+  EXPECT_FALSE(press_row(5)) << "below the last row";
 }
 
 // Finds the divider d's x on the header row by sweeping it.
