@@ -57,8 +57,8 @@ void undo(int64_t id) {
   confirm(std::move(spec));
 }
 
-}  // namespace
-
+// The newest rename batch of the journal not yet undone; 0 when there is
+// none or the journal is still being read.
 int64_t undo_batch() {
   // The journal is read off this thread; until then there is nothing to offer.
   if (!ops::journal_ready()) return 0;
@@ -67,6 +67,7 @@ int64_t undo_batch() {
   return 0;
 }
 
+// The plan of the rows to rename now, in list order.
 ops::Plan rename_plan() {
   const Screen& g = g_screen;
   ops::Plan plan;
@@ -83,6 +84,8 @@ ops::Plan rename_plan() {
   }
   return plan;
 }
+
+}  // namespace
 
 void draw_bar(const gfx::Rect& B) {
   const Screen& g = g_screen;

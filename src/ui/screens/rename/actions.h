@@ -4,10 +4,7 @@
 // only; reads ui::core::S.
 #pragma once
 
-#include <cstdint>
-
 #include "gfx/gfx.h"
-#include "ops/plan.h"
 
 namespace ui::core::renameui {
 
@@ -17,10 +14,5 @@ void draw_bar(const gfx::Rect& B);
 // is the one the list shows; then the plan of the rows to rename is
 // confirmed and run. Nothing without a row to rename.
 void run_rename();
-// The plan of the rows to rename now, in list order.
-ops::Plan rename_plan();
-// The newest rename batch of the journal not yet undone; 0 when there is
-// none or the journal is still being read.
-int64_t undo_batch();
 
 }  // namespace ui::core::renameui
