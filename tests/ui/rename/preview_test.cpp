@@ -49,6 +49,16 @@ TEST_F(RenameList, UnchangedRowsHideWhileARuleIsOnButExcludedOnesStayAndTheFilte
   EXPECT_EQ(shown().size(), 4u);
 }
 
+TEST_F(RenameList, ARuleThatChangesNothingSaysSoAboveTheListUnlessItIsInError) {
+  files({"a.txt"});
+  load();
+  const float top = renameui::g_screen.list.y;
+  rules({replace("zzz", "y")});
+  EXPECT_EQ(renameui::g_screen.list.y, top + 34) << "the notice takes the list's top";
+  rules({replace("(", "y", true)});
+  EXPECT_EQ(renameui::g_screen.list.y, top) << "the card tells of the error instead";
+}
+
 TEST_F(RenameList, TheDisplayCapHoldsOnlyWhileARuleIsOn) {
   std::vector<std::string> names;
   for (int i = 0; i < 25; ++i) names.push_back("f" + std::to_string(i) + ".txt");
