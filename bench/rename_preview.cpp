@@ -1,18 +1,34 @@
 // Previews 100,000 generated names through each ready-made template, all
 // four together, and one regular-expression rule, and prints names per
-// second. The items live in 100 real (empty) folders, so the existence test
-// of every rename costs a real lstat.
+// second. The items live in 100 real folders, so the existence test of every
+// rename reads them for real.
+// Then the rename screen over the same names, at 100,000 and 10,000: one
+// recomputation (engine, hit counts, shown rows, automatic widths, each
+// timed) with a plain rule and with a regular-expression rule, and frames of
+// the live list scrolled at 1280 x 720 with each visible row's tile painted
+// once, as the compositor does for a new key (mean, 95th percentile, worst).
+#include <cairo.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gfx/gfx.h"
+#include "i18n/i18n.h"
 #include "rename/preview.h"
 #include "rename/rules.h"
+#include "search/scan.h"
+#include "store/settings_record.h"
+#include "ui/core/hit.h"
+#include "ui/core/live_view.h"
+#include "ui/screens/rename/rename.h"
+#include "ui/screens/rename/state.h"
 
 namespace {
 
@@ -56,6 +72,85 @@ void run(const char* what, std::vector<renamer::Item> items, const std::vector<r
               kNames / s, static_cast<unsigned long long>(changed));
 }
 
+namespace renameui = ui::core::renameui;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+std::shared_ptr<scan::Result> as_result(const std::vector<renamer::Item>& items, size_t n) {
+  auto r = std::make_shared<scan::Result>();
+  r->found.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    scan::Found f;
+    f.path = items[i].path;
+    f.rel = f.path;
+    f.entry.name = items[i].name;
+    f.entry.is_file = 1;
+    f.entry.mtime = items[i].mtime;
+    r->found.push_back(std::move(f));
+  }
+  return r;
+}
+
+void screen(const std::vector<renamer::Item>& items, size_t n, cairo_t* cr) {
+  Settings s;
+  ui::core::S = &s;
+  renameui::reset();
+  renameui::show_result(as_result(items, n));
+  renamer::Rule plain;
+  plain.text = "foto";
+  plain.with = "Bild";
+  renamer::Rule re;
+  re.regex = 1;
+  re.text = "^IMG_(\\d{4})(\\d{2})(\\d{2})_(\\d+)$";
+  re.with = "$1-$2-$3 Bild $4";
+  const gfx::Rect area{412, 64, 852, 618};
+  for (const auto& [what, rule] : {std::pair{"plain rule", plain}, std::pair{"regex rule", re}}) {
+    s.rule = {rule};
+    auto t0 = Clock::now();
+    renameui::recompute();
+    const double all = ms_since(t0);
+    // Where the time goes: the engine's preview and the shown rows with
+    // their widths, each again on its own.
+    t0 = Clock::now();
+    renameui::rebuild_visible();
+    const double shown = ms_since(t0);
+    t0 = Clock::now();
+    renamer::preview(renameui::g_screen.items, s.rule);
+    const double engine = ms_since(t0);
+    std::printf("screen %7zu names, %s: recompute %6.1f ms (%7.0f names/s); engine %5.1f ms, shown rows and widths "
+                "%4.1f ms, %zu rows\n",
+                n, what, all, static_cast<double>(n) / all * 1000, engine, shown, renameui::g_screen.visible.size());
+  }
+  ui::core::clear_hits(ui::core::Layer::base);
+  renameui::draw_base(area);
+  std::vector<double> times;
+  auto& g = renameui::g_screen;
+  for (int i = 0; i < 300; ++i) {
+    g.table.scroll.pos = g.table.scroll.target = static_cast<float>(i) * 37.0f;
+    ui::core::ctx.mx = g.list.x + 200;
+    ui::core::ctx.my = g.list.y + static_cast<float>(i % 300);
+    auto t0 = Clock::now();
+    renameui::frame(1.0 / 60);
+    ui::LiveView view;
+    renameui::live(view);
+    for (const ui::Clipped& c : view.clipped)
+      for (const ui::Tile& tile : c.tiles) {
+        cairo_save(cr);
+        tile.paint(tile.rect.w, tile.rect.h);
+        cairo_restore(cr);
+      }
+    times.push_back(ms_since(t0));
+  }
+  double mean = 0;
+  for (double t : times) mean += t;
+  mean /= static_cast<double>(times.size());
+  std::sort(times.begin(), times.end());
+  std::printf("screen %7zu names, scrolling at 1280 x 720: frame mean %.2f ms, p95 %.2f, worst %.2f\n", n, mean,
+              times[times.size() * 95 / 100], times.back());
+  renameui::reset();
+}
+
 }  // namespace
 
 int main() {
@@ -93,6 +188,19 @@ int main() {
   const double s = seconds_since(t0);
   std::printf("%-34s %7d names  %8.3f s  %10.0f names/s  (%zu bytes)\n",
               "one regex rule, apply() per name", n, s, n / s, sink);
+
+  if (!gfx::init(nullptr)) {
+    std::fprintf(stderr, "gfx::init failed\n");
+    return 1;
+  }
+  i18n::set_language("en");
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
+  cairo_t* cr = cairo_create(surface);
+  gfx::set_context(cr);
+  for (size_t n : {static_cast<size_t>(kNames), static_cast<size_t>(kNames / 10)}) screen(items, n, cr);
+  gfx::set_context(nullptr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
 
   for (int f = 0; f < kFolders; ++f) rmdir((root + "/d" + std::to_string(f)).c_str());
   rmdir(root.c_str());

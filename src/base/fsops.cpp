@@ -305,6 +305,40 @@ bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err, ListSt
   return true;
 }
 
+bool list_names(const std::string& path, std::vector<std::string>* out, Err* err) {
+  out->clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (err) *err = fail(errno, nullptr);
+    return false;
+  }
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    int e = errno;
+    ::close(fd);
+    if (err) *err = fail(e, nullptr);
+    return false;
+  }
+  int failure = 0;
+  for (;;) {
+    errno = 0;
+    struct dirent* de = ::readdir(d);
+    if (!de) {
+      failure = errno;
+      break;
+    }
+    if (!is_dot_or_dotdot(de->d_name)) out->emplace_back(de->d_name);
+  }
+  ::closedir(d);
+  if (failure != 0) {
+    out->clear();
+    if (err) *err = fail(failure, nullptr);
+    return false;
+  }
+  if (err) *err = Err::ok;
+  return true;
+}
+
 bool rotational(uint64_t dev) {
   std::lock_guard<std::mutex> lock(g_rot_mutex);
   auto it = g_rot_cache.find(dev);

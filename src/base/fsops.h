@@ -142,6 +142,13 @@ int open_read_fd(const std::string& path, struct stat* st = nullptr, bool sequen
 enum class ListStat { all, folders };
 bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err, ListStat what = ListStat::all);
 
+// The names in the folder (without "." and ".."), in the order the folder
+// delivers them, without a stat of any entry: one read of the folder where
+// the caller only asks which names are taken. False with the mapped error
+// (and *out empty) when the folder cannot be opened or reading it fails part
+// way. err may be null.
+bool list_names(const std::string& path, std::vector<std::string>* out, Err* err);
+
 // True when the block device of device number dev is a rotational disk, by
 // sysfs; false when it cannot be told (tmpfs, unknown devices). Cached per
 // device for the life of the process. // guarded by the module mutex

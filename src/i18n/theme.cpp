@@ -105,6 +105,7 @@ constexpr Palette palette_of(const uint32_t* c, bool dark) {
   p.on_light = 0xff10151c;
   p.banner = dark ? 0xff3a2f1a : 0xfffff6e0;
   p.banner_shadow = 0x40000000;
+  p.renamed = dark ? 0xffe9fff3 : 0xff0b5b36;
   p.white = 0xffffffff;
   p.black = 0xff000000;
   const uint32_t dark_kinds[6] = {0xff6a9fd8, 0xffd88a5a, 0xff9c8cc8, 0xffcdb050, 0xff79ae6e, 0xff8c8c8c};

@@ -54,6 +54,7 @@ struct Palette {
   uint32_t on_light;       // text on a light fill of any theme
   uint32_t banner;         // the crash banner's body
   uint32_t banner_shadow;
+  uint32_t renamed;        // a new name the rename list will give, over the keep-coloured highlight
   uint32_t white, black;   // what fills are lightened or darkened toward
   uint32_t category[6];    // file kinds: pictures, videos, music, documents, archives, other
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -264,6 +265,26 @@ TEST(FsopsRead, FifoFailsWithoutBlocking) {
       },
       fifo.c_str());
   EXPECT_EQ(rc, 0) << "-1 means open_read blocked on the FIFO";
+}
+
+TEST(FsopsList, NamesAloneListEveryEntryKindAndFailLikeTheFullListing) {
+  TempDir t;
+  write_file(t.at("d/file"), "x");
+  testing_support::make_dirs(t.at("d/sub"));
+  ASSERT_EQ(::symlink("nowhere", t.at("d/dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(t.at("d/pipe").c_str(), 0600), 0);
+  std::vector<std::string> names{"stale"};
+  fsops::Err err = fsops::Err::other;
+  ASSERT_TRUE(fsops::list_names(t.at("d"), &names, &err));
+  EXPECT_EQ(err, fsops::Err::ok);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dangling", "file", "pipe", "sub"}));
+  for (const char* bad : {"d/file", "missing"}) {
+    names = {"stale"};
+    EXPECT_FALSE(fsops::list_names(t.at(bad), &names, &err)) << bad;
+    EXPECT_EQ(err, fsops::Err::notfound) << bad;
+    EXPECT_TRUE(names.empty()) << bad;
+  }
 }
 
 TEST(FsopsList, FailuresMapToErrors) {

@@ -93,6 +93,15 @@ TEST(Preview, ConflictsSwapsAndChains) {
       {"onto a file outside the list", {item(d, "a.txt")}, {rx("^a$", "taken")},
        {{"taken.txt", E}}, 0},
       {"onto a dangling link", {item(d, "a.txt")}, {rx("^a$", "dangling")}, {{"dangling.txt", E}}, 0},
+      // On this case-sensitive disk another spelling leaves the name free;
+      // the listing cannot tell, lstat does.
+      {"onto another spelling of a name on disk", {item(d, "a.txt")}, {rx("^a$", "TAKEN")},
+       {{"TAKEN.txt", R}}, 1},
+      {"in a folder that cannot be listed", {item(d + "/a.txt", "x")}, {rx("^x$", "y")}, {{"y", R}}, 1},
+      {"names taken in several folders, one listing each",
+       {item(d, "x1.txt"), item(d + "/sub", "x3.txt"), item(d + "/sub", "x4.txt")},
+       {rx("^x1$", "taken"), rx("^x3$", "x5"), rx("^x4$", "x3")},
+       {{"taken.txt", E}, {"x5.txt", R}, {"x3.txt", R}}, 2},
       {"onto an item whose new name is taken", {item(d, "a.txt"), item(d, "b.txt")},
        {rx("^b$", "taken"), rx("^a$", "b")}, {{"b.txt", E}, {"taken.txt", E}}, 0},
       {"onto an item with an invalid name", {item(d, "a.txt"), item(d, "b.txt")},

@@ -40,6 +40,7 @@ struct ListPart {
 struct List {
   gfx::Rect rect{};  // as the last base paint laid it out; w 0: no list on screen
   gfx::Rect head{};  // the column header band above it
+  float head_top = 1, head_bottom = 1;  // the titles and divider marks lie this far inside head
   std::vector<ListRow> rows;  // display order, y ascending
   float rows_h = 0;           // y after the last row and its gap
   Scroll scroll;

@@ -144,7 +144,7 @@ void draw_column_header(const List& l, const Columns& c, const std::vector<std::
   const theme::Palette& pal = theme::palette();
   const gfx::Rect& head = l.head;
   const float base = l.rect.x - l.hs.x;
-  const float y = head.y + 1, h = head.h - 2;
+  const float y = head.y + l.head_top, h = head.h - l.head_top - l.head_bottom;
   gfx::push_clip(head);
   for (size_t i = 0; i < c.def.size() && i < titles.size(); ++i) {
     if (titles[i].empty()) continue;

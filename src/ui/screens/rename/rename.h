@@ -35,6 +35,8 @@ bool mouse_move(float x, float y);
 void mouse_up();
 void wheel(float x, float y, float dx, float dy);
 bool key(int key, int mods);
+// 1 or 2 on a column divider of the list's header, else 0.
+int divider_at(float x, float y);
 bool over_divider(float x, float y);
 
 }  // namespace ui::core::renameui

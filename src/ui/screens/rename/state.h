@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gfx/gfx.h"
 #include "rename/item.h"
+#include "rename/rules.h"
+#include "ui/core/list.h"
 
 namespace ui::core::renameui {
 
@@ -27,6 +30,16 @@ struct Screen {
   uint64_t preview_at = 1;           // ctx.now at which the preview is recomputed, 0 none
   std::string filter;
   gfx::Rect list{};                  // list area of the last base paint
+  // The list of the shown rows: one row per entry of visible (its item the
+  // index into items), the scrolls, the divider drag; rect is list.
+  List table;
+  float auto_old = 160, auto_new = 160, auto_dir = 200;  // automatic widths (text only)
+  bool any_badge = false;  // a measured row has a status badge
+  // The rules of the last recomputation, compiled once: the rows' match
+  // highlights come from them, never from rules edited since.
+  std::shared_ptr<const renamer::Prepared> shown_rules;
+  std::vector<uint8_t> gave_up;  // per rule: a search ran out of its budget; no highlights
+
   // The rules area (rules.cpp)
   gfx::Rect rules_view{};            // visible part of the card list, as last painted
   float rules_content = 0;           // height of the card list
@@ -39,5 +52,12 @@ inline Screen g_screen;
 void recompute();
 // Rebuilds the shown rows from the filter and the display cap.
 void rebuild_visible();
+// The match spans of every enabled find-and-replace rule of shown_rules
+// over the item, in rule order; none for a rule whose search gave up.
+std::vector<std::pair<size_t, size_t>> rule_spans(const renamer::Item& item);
+// Indices into items of the rows a rename takes now: shown, included, status rename.
+std::vector<uint32_t> rows_to_rename();
+// Back to the start state, settings untouched (tests, between cases).
+void reset();
 
 }  // namespace ui::core::renameui
