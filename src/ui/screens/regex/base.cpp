@@ -44,23 +44,6 @@ float flag_chip(float x, float y, const char* id, const char* key, bool* flag) {
   return x + w + 6;
 }
 
-void status_line(const gfx::Rect& r, const Evaluation& e, size_t samples) {
-  const theme::Palette& pal = theme::palette();
-  switch (e.verdict) {
-    case Verdict::empty:
-      label_el(r, T("rx.empty"), font::body, pal.text_dim, gfx::at_end, gfx::left, false);
-      break;
-    case Verdict::invalid:
-      label_el(r, std::string(T("crit.bad")) + " " + T(e.err.c_str()), font::body, pal.error, gfx::at_end,
-               gfx::left, true);
-      break;
-    case Verdict::valid:
-      label_el(r, fmt("rx.count", count(e.hits), count(samples)), font::body,
-               e.hits > 0 ? keep_color() : pal.warning, gfx::at_end, gfx::left, true);
-      break;
-  }
-}
-
 // Sample i's row with its top at ry: its field, what the expression makes of
 // it, and its delete button.
 void sample_row(size_t i, float lx, float cw, float fw, float ry, const Evaluation& e) {
@@ -174,7 +157,8 @@ void draw_base(const gfx::Rect& r) {
   flag_chip(cx, yc, ids::kExt, "rx.ext", &S->rx_ext);
 
   const float ys = yc + 34;
-  status_line({lx, ys, cw, 22}, e, S->rx_sample.size());
+  const Status st = status_of(e, S->rx_sample.size());
+  label_el({lx, ys, cw, 22}, st.text, font::body, st.colour, gfx::at_end, gfx::left, st.bold);
   gfx::line(lx, ys + 30, lx + cw, ys + 30, pal.border, 1);
   const float yh = ys + 38;
 

@@ -1,6 +1,10 @@
 #include "ui/screens/regex/eval.h"
 
+#include "i18n/i18n.h"
+#include "i18n/theme.h"
 #include "search/regexp.h"
+#include "ui/core/icons.h"
+#include "ui/core/text_format.h"
 
 namespace ui::core::regexui {
 namespace {
@@ -78,6 +82,16 @@ const Evaluation& evaluate(const Settings& s) {
     g_have = true;
   }
   return g_last;
+}
+
+Status status_of(const Evaluation& e, size_t samples) {
+  const theme::Palette& pal = theme::palette();
+  switch (e.verdict) {
+    case Verdict::empty: return {i18n::T("rx.empty"), pal.text_dim, false};
+    case Verdict::invalid: return {std::string(i18n::T("crit.bad")) + " " + i18n::T(e.err.c_str()), pal.error, true};
+    case Verdict::valid: break;
+  }
+  return {fmt("rx.count", count(e.hits), count(samples)), e.hits > 0 ? keep_color() : pal.warning, true};
 }
 
 }  // namespace ui::core::regexui

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,13 @@ struct Evaluation {
 // The reference stays valid until the next call; a call with the same
 // expression, flags and samples returns the same result without searching.
 const Evaluation& evaluate(const Settings& s);
+
+// The status line above the samples for e over that many samples.
+struct Status {
+  std::string text;
+  uint32_t colour = 0;
+  bool bold = false;
+};
+Status status_of(const Evaluation& e, size_t samples);
 
 }  // namespace ui::core::regexui
