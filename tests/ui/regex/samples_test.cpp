@@ -1,7 +1,6 @@
 // The sample list: adding and deleting, its limit, scrolling, names put in
 // by try_name, and expressions too complex for a sample.
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -155,9 +154,9 @@ TEST_F(RegexTest, AnExpressionTooComplexForASampleShowsAsTooComplexAndStopsThere
             std::string(i18n::T("crit.bad")) + " " + i18n::T("re.err.complex"));
   EXPECT_TRUE(eval().names.empty());
   EXPECT_FALSE(p.has(ids::kTake));
-  // Trying every sample would take about 200 times one sample's searches.
-  EXPECT_LT(ms, 3000);
-  std::printf("too complex on 200 samples: %.1f ms\n", ms);
+  // One sample's give-up takes some 40 to 120 ms here; trying all 200
+  // samples, each searched twice, would take 16 s or more.
+  EXPECT_LT(ms, 5000);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/screens/regex/actions.h"
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "i18n/i18n.h"
 #include "rename/rules.h"
