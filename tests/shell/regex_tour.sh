@@ -25,24 +25,29 @@ case $case_name in
   demo-ar) export QORB_LANG=ar; case_name=demo ;;
   demo-light) case_name=demo ;;
 esac
-[[ ${QORB_THEME:-} == dark ]] && { keep=5dbb63; warning=e0a030; error=f0605a; } || { keep=2e7d32; warning=9a6700; error=c42b1c; }
+# The keep, warning and error colours of the theme.
+if [[ ${QORB_THEME:-} == dark ]]; then
+  keep=5dbb63; warning=e0a030; error=f0605a
+else
+  keep=2e7d32; warning=9a6700; error=c42b1c
+fi
 
 # Pixels of colour $6 (RRGGBB) in the window rectangle x $2, y $3, w $4, h $5
 # of screenshot $1.
 count_colour() {
   local wx wy
   read -r wx wy _ _ <<<"$(geometry)"
-  convert "$T/$1.png" -crop "$4x$5+$((wx + $2))+$((wy + $3))" +repage -fill black +opaque "#$6" -fill white -opaque "#$6" \
-    -format '%[fx:round(mean*w*h)]' info:-
+  convert "$T/$1.png" -crop "$4x$5+$((wx + $2))+$((wy + $3))" +repage \
+    -fill black +opaque "#$6" -fill white -opaque "#$6" -format '%[fx:round(mean*w*h)]' info:-
 }
 has_colour() { [[ $(count_colour "$@") -gt 0 ]]; }
 # "x y w h" as integers of region $1.
 rect_of() { hit_rect "$1" | awk '{printf "%d %d %d %d\n", $1, $2, $3, $4}'; }
 # The status line lies 34 below the flag chips, across the left column.
 status_has() {
-  local sx sy cx cy ax aw
+  local sx cy ax aw
   read -r sx _ _ _ <<<"$(rect_of rx.s0)"
-  read -r cx cy _ _ <<<"$(rect_of rx.case)"
+  read -r _ cy _ _ <<<"$(rect_of rx.case)"
   read -r ax _ aw _ <<<"$(rect_of rx.addb)"
   has_colour "$1" "$sx" $((cy + 34)) $((ax + aw - sx)) 22 "$2"
 }
@@ -92,7 +97,9 @@ case $case_name in
     check "the count is not in the keep colour" status_has "${SHOT_NAME:-demo}" "$keep"
     # Rows 0, 2, 3 and 5 match and change; 1 (already fine) and 4 (the date
     # not at the start) show "no match" without green.
-    for i in 0 2 3 5; do check "sample $i shows no new name in green" result_has "${SHOT_NAME:-demo}" "$i" "$keep"; done
+    for i in 0 2 3 5; do
+      check "sample $i shows no new name in green" result_has "${SHOT_NAME:-demo}" "$i" "$keep"
+    done
     for i in 1 4; do result_has "${SHOT_NAME:-demo}" "$i" "$keep" && fail "sample $i shows a result in green"; done
     ;;
   invalid)

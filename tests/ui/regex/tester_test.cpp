@@ -55,6 +55,9 @@ TEST_F(RegexTest, TheStatusLineSaysWhatTheExpressionDoes) {
       {"[a", std::string(i18n::T("crit.bad")) + " " + i18n::T("re.err.brack"), pal.error, true},
       {"zzz", "matches 0 of 6 samples", pal.warning, true},
       {"\\.jpg$", "matches 0 of 6 samples", pal.warning, true},  // the extension is left out
+      // Checked as the rule compiles it: a name filter's trimming would
+      // leave a lone backslash, "not valid".
+      {"\\ ", "matches 3 of 6 samples", keep_color(), true},
   };
   for (const Case& c : cases) {
     s.rx_expr = c.expr;

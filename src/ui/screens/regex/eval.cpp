@@ -88,7 +88,8 @@ Status status_of(const Evaluation& e, size_t samples) {
   const theme::Palette& pal = theme::palette();
   switch (e.verdict) {
     case Verdict::empty: return {i18n::T("rx.empty"), pal.text_dim, false};
-    case Verdict::invalid: return {std::string(i18n::T("crit.bad")) + " " + i18n::T(e.err.c_str()), pal.error, true};
+    case Verdict::invalid:
+      return {std::string(i18n::T("crit.bad")) + " " + i18n::T(e.err.c_str()), pal.error, true};
     case Verdict::valid: break;
   }
   return {fmt("rx.count", count(e.hits), count(samples)), e.hits > 0 ? keep_color() : pal.warning, true};
