@@ -5,7 +5,7 @@
 
 namespace i18n_data {
 
-inline constexpr int kKeyCount = 504;
+inline constexpr int kKeyCount = 506;
 inline constexpr int kLangCount = 47;
 
 // One language: its code ("de", "zh_TW"), its name in the language itself,

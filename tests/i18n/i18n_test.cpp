@@ -68,7 +68,7 @@ class I18n : public ::testing::Test {
 };
 
 TEST(I18nTable, KeysAreTheSortedListWithItsNamedFirstMiddleAndLast) {
-  ASSERT_EQ(sizeof(i18n_data::KEYS) / sizeof(i18n_data::KEYS[0]), 504u);
+  ASSERT_EQ(sizeof(i18n_data::KEYS) / sizeof(i18n_data::KEYS[0]), 506u);
   EXPECT_STREQ(i18n_data::KEYS[0], "about.disclaimer");
   EXPECT_STREQ(i18n_data::KEYS[252], "lic.group2");
   EXPECT_STREQ(i18n_data::KEYS[503], "unit.tb_short");

@@ -93,7 +93,7 @@ void send() {
     forget_report();
     return;
   }
-  core::toast(core::fmt("report.failed", T("crash.send")), "", nullptr);
+  core::toast(T("crash.send_failed"), "", nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 
 #include "help_probe.h"
 #include "i18n/theme.h"
+#include "rename/rules.h"
+#include "store/settings_record.h"
 #include "ui/core/dialogs.h"
+#include "ui/core/text_format.h"
 #include "ui/core/keys.h"
 #include "ui/core/mode.h"
 #include "ui/core/widgets.h"
@@ -113,19 +116,36 @@ TEST_F(HelpTest, OnlyTheRegexTopicHasTheExampleButtons) {
   }
 }
 
-// The rename screen keeps no rules yet (its stand-in refuses every rule):
-// the button then adds nothing, says so and stays off the rename tab.
-TEST_F(HelpTest, UseAsRuleThatCannotAddSaysSoAndStaysOnTheTab) {
+// An example card's button appends its template's rule and takes the user
+// to the rename tab; with the rule list full it adds nothing, the toast says
+// so and the help stays.
+TEST_F(HelpTest, UseAsRuleAppendsTheTemplatesRuleAndSwitchesTabsUnlessTheListIsFull) {
   s.mode = 4;
   s.advanced = false;
+  s.rule.clear();
   open(5);
   wheel(-1, 200);
-  const size_t rules = s.rule.size();
   click("help.take0");
-  EXPECT_EQ(ov(), Overlay::message);
-  EXPECT_EQ(s.rule.size(), rules);
+  ASSERT_EQ(s.rule.size(), 1u);
+  const renamer::Rule want = renamer::template_rule(0);
+  EXPECT_EQ(s.rule[0].type, want.type);
+  EXPECT_EQ(s.rule[0].text, want.text);
+  EXPECT_EQ(s.rule[0].with, want.with);
+  EXPECT_EQ(s.mode, 1);
+  EXPECT_EQ(s.advanced, want.regex != 0);
+  EXPECT_EQ(ov(), Overlay::none);
+
+  s.mode = 4;
+  s.advanced = false;
+  s.rule.assign(settings::kMaxRoots, renamer::Rule{});
+  open(5);
+  wheel(-1, 200);
+  click("help.take0");
+  EXPECT_EQ(s.rule.size(), settings::kMaxRoots);
+  EXPECT_EQ(ov(), Overlay::help);
   EXPECT_EQ(s.mode, 4);
   EXPECT_FALSE(s.advanced);
+  EXPECT_EQ(ui::core::ctx.toast.text, ui::core::fmt("rules.full", ui::core::count(settings::kMaxRoots)));
 }
 
 TEST_F(HelpTest, TheStartTopicShowsTheSandboxNoteOnlyInASnap) {

@@ -52,11 +52,8 @@ constexpr float kCardHeight = 112;
 
 void take(int tpl) {
   const renamer::Rule rule = renamer::template_rule(tpl);
-  if (!renameui::append_rule(rule)) {
-    // The list is full: say so and stay in the help.
-    message(T("rules.title"), fmt("sum.rules", std::to_string(settings::kMaxRoots)));
-    return;
-  }
+  // A full list says so itself; the help stays open.
+  if (!renameui::append_rule(rule)) return;
   if (rule.regex) S->advanced = true;
   set_mode(Mode::rename);
   close_overlay();

@@ -138,8 +138,7 @@ float max_scroll() { return std::max(0.0f, g_screen.rules_content - g_screen.rul
 
 bool append_rule(const Rule& rule) {
   if (S->rule.size() >= settings::kMaxRoots) {
-    // "at most 64 rules": no text of its own says so yet.
-    toast(std::string(T("crit.op.atmost")) + " " + fmt("sum.rules", count(settings::kMaxRoots)), "", nullptr);
+    toast(fmt("rules.full", count(settings::kMaxRoots)), "", nullptr);
     return false;
   }
   // Growing the list may move every rule text a field is bound to.

@@ -1,13 +1,7 @@
-// Stand-in for the regular-expression tester until it is built: its row and
-// calls that do nothing. The tester replaces this file with its own folder's
-// sources.
+// The regex tester's row of the mode table.
 #include "ui/screens/regex/regex.h"
 
 namespace ui::core::regexui {
-
-void draw_base(const gfx::Rect&) {}
-void wheel(float, float, float) {}
-void try_name(const std::string&, const renamer::Rule*) {}
 
 const ScreenRow& row() {
   static constexpr ScreenRow kRow{
