@@ -70,8 +70,8 @@ class I18n : public ::testing::Test {
 TEST(I18nTable, KeysAreTheSortedListWithItsNamedFirstMiddleAndLast) {
   ASSERT_EQ(sizeof(i18n_data::KEYS) / sizeof(i18n_data::KEYS[0]), 506u);
   EXPECT_STREQ(i18n_data::KEYS[0], "about.disclaimer");
-  EXPECT_STREQ(i18n_data::KEYS[252], "lic.group2");
-  EXPECT_STREQ(i18n_data::KEYS[503], "unit.tb_short");
+  EXPECT_STREQ(i18n_data::KEYS[253], "lic.group2");
+  EXPECT_STREQ(i18n_data::KEYS[505], "unit.tb_short");
   for (int i = 0; i < i18n_data::kKeyCount; ++i) {
     EXPECT_TRUE(key_form(i18n_data::KEYS[i])) << i18n_data::KEYS[i];
     if (i > 0) {

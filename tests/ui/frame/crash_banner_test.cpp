@@ -104,7 +104,7 @@ TEST_F(FrameCrashBanner, AFailedHandOverKeepsTheReportAndTheBannerAndSaysSo) {
   EXPECT_EQ(fake_platform::opened.size(), 1u);
   EXPECT_TRUE(testing_support::exists(report_file));
   EXPECT_TRUE(hits().count("crash.send"));
-  EXPECT_EQ(ui::core::ctx.toast.text, "Send report not possible.");
+  EXPECT_EQ(ui::core::ctx.toast.text, "The report could not be handed to a mail program. It is kept.");
   // Once it works, the report goes.
   fake_platform::open_fails = false;
   click("crash.send");
