@@ -6,6 +6,7 @@
 
 #include "app/render_icon.h"
 #include "base/con.h"
+#include "base/version.h"
 #include "search/criteria.h"
 #include "search/job.h"
 #include "search/scan.h"
@@ -15,8 +16,6 @@ namespace cli {
 namespace {
 
 constexpr const char* kProduct = "Pallmoor";
-constexpr const char* kVersion = "1.0.0";
-constexpr const char* kBuild = "1098";
 
 constexpr const char* kUsage =
     "Pallmoor \u2014 doppelte Dateien finden, Dateien nach Regeln umbenennen\n"
@@ -214,7 +213,7 @@ int cmd_find(const std::vector<std::string>& args, bool list_mode) {
 
 int dispatch(const std::vector<std::string>& args) {
   if (has(args, "--version")) {
-    con::printf("%s %s (Build %s)\n", kProduct, kVersion, kBuild);
+    con::printf("%s %s (Build %s)\n", kProduct, version::kVersion, version::kBuild);
     return 0;
   }
   if (has(args, "--help") || has(args, "-h")) {

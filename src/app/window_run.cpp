@@ -5,6 +5,7 @@
 #include "base/crash_handler.h"
 #include "base/logger.h"
 #include "base/paths.h"
+#include "base/version.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
 #include "shell/shell.h"
@@ -21,7 +22,7 @@ int window_run() {
   logger::init(paths::config_dir(), "Pallmoor");
   crash_handler::set_log_path(logger::file_path());
   crash_handler::set_report_path(paths::config_dir() + "/crash_report.txt");
-  logger::info(std::string("Pallmoor 1.0.0 (Build 1098, ") + paths::package_kind() + ")");
+  logger::info(std::string("Pallmoor ") + version::kVersion + " (Build " + version::kBuild + ", " + paths::package_kind() + ")");
   ui::init(&s);
   std::string report;
   if (crash_handler::pending_report(&report)) {

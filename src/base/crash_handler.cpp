@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/sysio.h"
+#include "base/version.h"
 
 namespace crash_handler {
 namespace {
@@ -121,7 +122,11 @@ int open_report() {
 
 void write_report(int fd, int sig) {
   put(fd, "=== Pallmoor crash report ===\n");
-  put(fd, "Version: 1.0.0 (Build 1098)\n");
+  put(fd, "Version: ");
+  put(fd, version::kVersion);
+  put(fd, " (Build ");
+  put(fd, version::kBuild);
+  put(fd, ")\n");
   put_line(fd, "Snap revision: ", g_snap_revision);
   put(fd, "Signal: ");
   put(fd, signal_text(sig));

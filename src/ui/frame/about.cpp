@@ -14,7 +14,7 @@
 #include "ui/core/text_format.h"
 #include "ui/core/widgets.h"
 #include "ui/frame/frame_overlays.h"
-#include "ui/frame/maker.h"
+#include "ui/core/maker.h"
 
 namespace ui {
 namespace {

@@ -16,7 +16,7 @@
 #include "ui/core/widgets.h"
 #include "ui/frame/frame_overlays.h"
 #include "ui/frame/frame_state.h"
-#include "ui/frame/maker.h"
+#include "ui/core/maker.h"
 #include "ui/frame/ui.h"
 
 namespace ui {

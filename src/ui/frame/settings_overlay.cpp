@@ -14,7 +14,7 @@
 #include "ui/core/hit.h"
 #include "ui/core/widgets.h"
 #include "ui/frame/frame_overlays.h"
-#include "ui/frame/maker.h"
+#include "ui/core/maker.h"
 #include "ui/screens/screen_table.h"
 
 namespace ui {

@@ -11,7 +11,7 @@
 #include "ui/core/dialogs.h"
 #include "ui/core/keys.h"
 #include "ui/frame/frame_overlays.h"
-#include "ui/frame/maker.h"
+#include "ui/core/maker.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
 #include "shell/platform.h"
+#include "ui/core/maker.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
@@ -23,8 +24,6 @@ namespace {
 
 using i18n::T;
 
-// The maker's page with the package formats that need no permissions.
-constexpr const char* kWebPage = "https://pallmoor.org";
 constexpr const char* kPlugText[2] = {"perm.removable", "perm.hardware"};
 constexpr float kWheelStep = 40;
 
@@ -130,12 +129,12 @@ void draw_perm() {
   y += bh + 14;
 
   y += wrapped({x0, y, cw, ho + 2}, other, theme::font::body, pal.text_dim, gfx::left) + 4;
-  const float lw = gfx::text_width(kWebPage, theme::font::body, false);
+  const float lw = gfx::text_width(maker::kWebPage, theme::font::body, false);
   const bool web_hot = hovered(ids::kPermWeb);
-  label({x0, y - 1, lw + 4, 22}, kWebPage, theme::font::body, web_hot ? pal.text_strong : accent(), gfx::left, false);
+  label({x0, y - 1, lw + 4, 22}, maker::kWebPage, theme::font::body, web_hot ? pal.text_strong : accent(), gfx::left, false);
   gfx::line(x0, y + 19, x0 + lw, y + 19, theme::with_alpha(accent(), web_hot ? 0.9f : 0.45f), 1);
   if (const gfx::Rect hit = rows_inside({x0, y, lw, 20}, V); hit.h > 0)
-    add_hit(hit, ids::kPermWeb, [] { platform::open_uri(kWebPage); }, ui::Cursor::hand);
+    add_hit(hit, ids::kPermWeb, [] { platform::open_uri(maker::kWebPage); }, ui::Cursor::hand);
   gfx::pop_clip();
 
   std::vector<ui::Fill> fills;

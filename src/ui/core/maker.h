@@ -3,10 +3,12 @@
 // maker's addresses. Constants; any thread.
 #pragma once
 
+#include "base/version.h"
+
 namespace ui::maker {
 
-inline constexpr const char* kVersion = "1.0.0";
-inline constexpr const char* kBuild = "1098";
+inline constexpr const char* kVersion = version::kVersion;
+inline constexpr const char* kBuild = version::kBuild;
 inline constexpr const char* kSupportMail = "support@pallmoor.app";
 inline constexpr const char* kWebPage = "https://pallmoor.app";
 inline constexpr const char* kMakerLine = "\u00a9 2026 Pallmoor";
