@@ -63,16 +63,18 @@ case $case_name in
     click_id help.nav9
     wait_gone help.next
     until_shot help-keys row_is help.nav9 help-keys "$accent" || fail "row 9 is not the one shown"
-    # Back to the examples: "Use as rule" either adds the rule and goes to
-    # the rename tab (help closed) or, when no rule can be added, says so.
+    # Back to the examples: "Use as rule" adds the rule and goes to the
+    # rename tab, the help closed, the new rule on a card of its own.
     click_id help.nav5
     scroll_to help.take3 || fail "no example button after going back"
+    # The wheel's scroll eases: the button's place is the settled one.
+    wait_settled
     click_id help.take3
-    poll 10 has_id msg.ok || poll 10 no_id help.nav0 || fail "Use as rule did nothing"
-    has_id msg.ok && { click_id msg.ok; wait_gone msg.ok; }
-    has_id help.nav0 && { xdotool key Escape; wait_gone help.nav0; }
-    # A "?" mark of the search panel (two tabs on: the search) opens the help.
-    xdotool key ctrl+Tab ctrl+Tab
+    wait_gone help.nav0 || fail "Use as rule left the help open"
+    wait_id rule0.on || fail "no card of the new rule on the rename tab"
+    # A "?" mark of the search panel of the search tab opens the help.
+    click_id mode3
+    wait_gone rule0.on
     poll 10 bash -c "grep -q ' help.mark' '$hits'" || fail "no help mark painted"
     mark=$(awk '$2 ~ /^help\.mark/ {print $2; exit}' "$hits")
     click_id "$mark"

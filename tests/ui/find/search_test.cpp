@@ -113,6 +113,15 @@ TEST_F(FindTest, AHandedResultReplacesEverythingButSortAndWidthsAndStopsWatching
   EXPECT_FALSE(logged("Dateisuche fertig"));
 }
 
+TEST_F(FindTest, ACancelledSearchSaysSoInTheStatusLine) {
+  auto r = result_of({});
+  r->files = 40;
+  r->dirs = 4;
+  r->cancelled = 1;
+  findui::show_result(r);
+  EXPECT_EQ(findui::status_text(), "40 files in 4 folders checked \u00b7 0.0 s  \u00b7  cancelled");
+}
+
 TEST_F(FindTest, TheStatusLineNamesUnreadableEntriesOnlyWhenThereAreAny) {
   auto r = result_of({entry("a.txt")});
   r->files = 12;

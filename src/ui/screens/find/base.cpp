@@ -144,8 +144,10 @@ void draw_result(const gfx::Rect& a) {
   l.hs.view = l.rect.w - kListBarW;
   l.hs.clamp();
   draw_header(lp, y0);
+  // A cancelled search that found nothing yet does not say nothing matches.
   if (g.res->found.empty())
-    wrapped({lp.x + 40, y0 + 40, lp.w - 80, 80}, T("find.none"), theme::font::dialog, pal.text_dim, gfx::center);
+    wrapped({lp.x + 40, y0 + 40, lp.w - 80, 80}, T(g.res->cancelled ? "phase.cancelled" : "find.none"), theme::font::dialog,
+            pal.text_dim, gfx::center);
   else if (l.rows.empty())
     label({lp.x, y0 + 40, lp.w, 24}, T("find.no_match"), theme::font::dialog, pal.text_dim, gfx::center, false);
   draw_action_bar({a.x, a.y + a.h - bar, a.w, bar});

@@ -110,6 +110,8 @@ std::string status_text() {
   const scan::Result& r = *g.res;
   std::string s = fmt("sum.scanned", count(r.files), count(r.dirs), num(r.seconds, 1));
   if (r.unreadable != 0) s += "  \u00b7  " + fmt("sum.unreadable", count(r.unreadable));
+  // Its counts are those of a part of the search only.
+  if (r.cancelled) s += std::string("  \u00b7  ") + i18n::T("jobs.st_cancelled");
   return s;
 }
 
