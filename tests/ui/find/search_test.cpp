@@ -117,6 +117,7 @@ TEST_F(FindTest, ACancelledSearchSaysSoInTheStatusLine) {
   auto r = result_of({});
   r->files = 40;
   r->dirs = 4;
+  r->seconds = 0;
   r->cancelled = 1;
   findui::show_result(r);
   EXPECT_EQ(findui::status_text(), "40 files in 4 folders checked \u00b7 0.0 s  \u00b7  cancelled");
