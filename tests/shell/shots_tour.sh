@@ -68,6 +68,16 @@ for mode in find dupes rename regex jobs; do
     find) wait_log "Dateisuche fertig: " 30 ;;
     dupes) wait_log "Suche fertig: " 30 ;;
     rename) wait_log "Eintraege geladen" 30 ;;
+    # Three jobs over the tree, all run: their cards with results.
+    jobs)
+      for add in jobs.addf jobs.addd jobs.addr; do
+        mark_hits
+        click_id "$add"
+        wait_repaint
+      done
+      click_id jobs.all
+      wait_log_times "Auftrag fertig: " 3 30
+      ;;
   esac
   window_shot "$mode"
   stop TERM

@@ -139,7 +139,8 @@ wait_settled() {
 
 # True when the last painting was made for a window of $1 x $2 pixels.
 painted_at() {
-  awk -v w="$1" -v h="$2" 'NR == 1 {d = $2 * $3 - w; e = $2 * $4 - h; exit !(d * d < 1 && e * e < 1)}' "$hits" 2>/dev/null
+  # Within one logical unit: the canvas is the window's size over the zoom, rounded up.
+  awk -v w="$1" -v h="$2" 'NR == 1 {d = $2 * $3 - w; e = $2 * $4 - h; k = $2 * $2; exit !(d * d < k && e * e < k)}' "$hits" 2>/dev/null
 }
 
 # The window at $1 x $2 (default 1280 x 720; at 1280 x 720 the zoom is 1 and

@@ -264,7 +264,7 @@ Columns cols() {
                           {std::clamp(g.wdir, 80.0f, 2000.0f), &S->find_col_b, 18, 9},
                           {128},
                           {84, nullptr, 0, 0, gfx::right}},
-                         12);
+                         12, g.list.rect.w - kListBarW);
 }
 
 }  // namespace ui::core::findui

@@ -146,7 +146,7 @@ Columns columns() {
   // inside the gap after its column.
   return lay_out_columns(kNameX,
                          {{old_w, &S->ren_col_a, 34, 38}, {new_w, &S->ren_col_b, 24, 19}, {dir_w, nullptr, 0, 0}},
-                         8);
+                         8, g.table.rect.w - kListBarW);
 }
 
 std::vector<std::pair<size_t, size_t>> rule_spans(const renamer::Item& item) {
