@@ -132,6 +132,12 @@ TEST_F(FindTest, AutomaticWidthsStayWithinTheirLimitsInUse) {
   std::string long_dir;
   for (int i = 0; i < 80; ++i) long_dir += "folder" + std::to_string(i) + "/";
   show({entry(long_dir + long_name)});
+  // On screen both give way until Modified and Size are in view.
+  const ui::core::Columns fitted = findui::cols();
+  EXPECT_FLOAT_EQ(fitted.w[findui::col_name], fitted.w[findui::col_folder]);
+  EXPECT_LE(fitted.content, list().rect.w - ui::core::kListBarW);
+  // Unpainted, the limits alone hold.
+  findui::g_screen.list.rect.w = 0;
   EXPECT_FLOAT_EQ(findui::cols().w[findui::col_name], 900);
   EXPECT_FLOAT_EQ(findui::cols().w[findui::col_folder], 2000);
   show({});
