@@ -225,88 +225,14 @@ std::FILE* open_read(const std::string& path) {
   return f;
 }
 
-bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err, ListStat what) {
-  out->clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    if (err) *err = fail(errno, nullptr);
-    return false;
-  }
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    int e = errno;
-    ::close(fd);
-    if (err) *err = fail(e, nullptr);
-    return false;
-  }
-  if (out->capacity() < 64) out->reserve(64);
+namespace {
 
-  int failure = 0;  // the error number that ends the listing, if any
-  for (;;) {
-    errno = 0;
-    struct dirent* de = ::readdir(d);
-    if (!de) {
-      failure = errno;
-      break;
-    }
-    const char* n = de->d_name;
-    if (is_dot_or_dotdot(n)) continue;
-    if (what == ListStat::folders && !out->empty() && (de->d_type == DT_REG || de->d_type == DT_LNK)) {
-      Entry& e = out->emplace_back();
-      e.name.assign(n);
-      e.hidden = n[0] == '.';
-      e.is_file = de->d_type == DT_REG ? 1 : 0;
-      e.is_link = de->d_type == DT_LNK ? 1 : 0;
-      e.ino = de->d_ino;
-      continue;
-    }
-
-    // One statx gives both the stat data and the birth time; without statx
-    // (ENOSYS, remembered process-wide) fstatat stands in with no birth time.
-    struct statx sx;
-    struct stat st;
-    bool have_sx = false;
-    if (!g_no_btime.load(std::memory_order_relaxed)) {
-      if (sys_statx(fd, n, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
-                    STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
-        have_sx = true;
-      } else if (errno == ENOSYS) {
-        g_no_btime.store(true, std::memory_order_relaxed);
-      } else if (errno == EACCES) {
-        failure = EACCES;  // readable but not searchable: it would pass for empty
-        break;
-      } else {
-        continue;  // vanished: left out
-      }
-    }
-    if (!have_sx && ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != EACCES) continue;
-      failure = EACCES;
-      break;
-    }
-
-    Entry& e = out->emplace_back();
-    e.name.assign(n);
-    e.hidden = n[0] == '.';
-    if (have_sx) {
-      fill_from_statx(sx, &e);
-    } else {
-      fill_from_stat(st, &e);
-      e.btime = 0;
-    }
-  }
-  ::closedir(d);
-  if (failure != 0) {
-    out->clear();
-    if (err) *err = fail(failure, nullptr);
-    return false;
-  }
-  if (err) *err = Err::ok;
-  return true;
-}
-
-bool list_names(const std::string& path, std::vector<std::string>* out, Err* err) {
-  out->clear();
+// Calls each(entry, folder descriptor) for every entry of the folder but "."
+// and ".."; each returns 0 to go on or the error number that ends the
+// listing. False with *err mapped when the folder cannot be opened, reading
+// it fails part way or each ends it.
+template <class Each>
+bool each_entry(const std::string& path, Err* err, Each each) {
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     if (err) *err = fail(errno, nullptr);
@@ -327,16 +253,74 @@ bool list_names(const std::string& path, std::vector<std::string>* out, Err* err
       failure = errno;
       break;
     }
-    if (!is_dot_or_dotdot(de->d_name)) out->emplace_back(de->d_name);
+    if (is_dot_or_dotdot(de->d_name)) continue;
+    if ((failure = each(*de, fd)) != 0) break;
   }
   ::closedir(d);
   if (failure != 0) {
-    out->clear();
     if (err) *err = fail(failure, nullptr);
     return false;
   }
   if (err) *err = Err::ok;
   return true;
+}
+
+}  // namespace
+
+bool list_dir(const std::string& path, std::vector<Entry>* out, Err* err, ListStat what) {
+  out->clear();
+  if (out->capacity() < 64) out->reserve(64);
+  const bool ok = each_entry(path, err, [&](const struct dirent& de, int fd) {
+    const char* n = de.d_name;
+    if (what == ListStat::folders && !out->empty() && (de.d_type == DT_REG || de.d_type == DT_LNK)) {
+      Entry& e = out->emplace_back();
+      e.name.assign(n);
+      e.hidden = n[0] == '.';
+      e.is_file = de.d_type == DT_REG ? 1 : 0;
+      e.is_link = de.d_type == DT_LNK ? 1 : 0;
+      e.ino = de.d_ino;
+      return 0;
+    }
+    // One statx gives both the stat data and the birth time; without statx
+    // (ENOSYS, remembered process-wide) fstatat stands in with no birth time.
+    struct statx sx;
+    struct stat st;
+    bool have_sx = false;
+    if (!g_no_btime.load(std::memory_order_relaxed)) {
+      if (sys_statx(fd, n, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
+        have_sx = true;
+      } else if (errno == ENOSYS) {
+        g_no_btime.store(true, std::memory_order_relaxed);
+      } else if (errno == EACCES) {
+        return EACCES;  // readable but not searchable: it would pass for empty
+      } else {
+        return 0;  // vanished: left out
+      }
+    }
+    if (!have_sx && ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == EACCES ? EACCES : 0;
+    Entry& e = out->emplace_back();
+    e.name.assign(n);
+    e.hidden = n[0] == '.';
+    if (have_sx) {
+      fill_from_statx(sx, &e);
+    } else {
+      fill_from_stat(st, &e);
+      e.btime = 0;
+    }
+    return 0;
+  });
+  if (!ok) out->clear();
+  return ok;
+}
+
+bool list_names(const std::string& path, std::vector<std::string>* out, Err* err) {
+  out->clear();
+  const bool ok = each_entry(path, err, [&](const struct dirent& de, int) {
+    out->emplace_back(de.d_name);
+    return 0;
+  });
+  if (!ok) out->clear();
+  return ok;
 }
 
 bool rotational(uint64_t dev) {

@@ -152,18 +152,7 @@ void run_action() {
   Planned planned = plan_marked(kActionKind[a], empties);
   ops::Plan& plan = planned.plan;
   if (plan.items.empty()) return;
-  if (a == act_move) {
-    if (S->move_dir.empty() || !fsops::is_dir(S->move_dir)) {
-      message(T("act.move"), T("act.move_pick_first"));
-      return;
-    }
-    plan.dest = S->move_dir;
-    plan.keep_structure = S->move_structure ? 1 : 0;
-    if (target_in_moved_folder(plan)) {
-      message(T("act.move"), T("act.move_into_marked"));
-      return;
-    }
-  }
+  if (a == act_move && !take_move_target(plan)) return;
   const size_t n = plan.items.size();
   uint64_t bytes = 0;
   for (const ops::Item& it : plan.items) bytes += it.size;

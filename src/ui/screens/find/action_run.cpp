@@ -87,19 +87,7 @@ void run_action() {
   const Action a = clamped(S->find_action);
   ops::Plan plan = plan_marked(a);
   if (plan.items.empty()) return;
-  if (a == act_move) {
-    if (S->move_dir.empty() || !fsops::is_dir(S->move_dir)) {
-      message(T("act.move"), T("act.move_pick_first"));
-      return;
-    }
-    plan.dest = S->move_dir;
-    plan.keep_structure = S->move_structure ? 1 : 0;
-    // A marked folder would have to go into itself.
-    if (target_in_moved_folder(plan)) {
-      message(T("act.move"), T("act.move_into_marked"));
-      return;
-    }
-  }
+  if (a == act_move && !take_move_target(plan)) return;
   TreeSum sum;
   const uint64_t deadline = platform::ticks_ms() + kSumBudgetMs;
   for (const ops::Item& it : plan.items)
