@@ -5,7 +5,8 @@
 # outside the tree), the result's cards, title, order and status line,
 # sorting by a column title, the filter with marks kept, the mark buttons,
 # a double click that opens the folder and the row menu's copy-path.
-#   find_tour.sh <case> <path to pallmoor>   (case: result, shots)
+#   find_tour.sh <case> <path to pallmoor>   (case: result, actions, shots)
+# actions: two marked files moved below their subfolders, then undone.
 # shots: the result at 1280 x 720 in the light and dark theme and in Arabic.
 # With SHOT_DIR set, the screenshots are kept there.
 set -uo pipefail
@@ -56,6 +57,43 @@ shot "${SHOT_NAME:-result}"
 # rows are 32 high, the column titles lie 22 above the list.
 list_x=422 list_y=224
 row_y() { echo $((list_y + 32 * $1 + 16)); }
+
+# Two marked files moved into the folder QORB_FOLDER answers, below their
+# subfolders; the list pruned, the history lists the batch, undo brings
+# them back.
+if [[ $case_name == actions ]]; then
+  # By name: a.txt, draft.txt, FOTO strand.png, notes.md, ...
+  for row in 1 3; do xdotool mousemove --window "$wid" 1000 "$(row_y "$row")" click 1; done
+  click_id find.act#1
+  wait_id find.target
+  click_id find.target
+  wait_log "QORB_FOLDER"
+  click_id find.go
+  wait_id cf.yes
+  shot move_confirm
+  click_id cf.yes
+  wait_log "Aktion fertig: 2 erledigt, "
+  for f in "docs/Alt #1/draft.txt" "docs/Alt #1/notes.md"; do
+    [[ -e "$T/target/$f" ]] || fail "$f is not in the target below its subfolders"
+    [[ -e "$tree/$f" ]] && fail "$f is still in the tree"
+  done
+  wait_id msg.ok
+  shot moved
+  click_id msg.ok
+  wait_gone msg.ok
+  click_id hdr.journal
+  wait_id jr#0
+  shot history
+  click_id jr#0
+  wait_log "Undo: 2 done"
+  for f in "docs/Alt #1/draft.txt" "docs/Alt #1/notes.md"; do
+    [[ -e "$tree/$f" ]] || fail "$f did not come back"
+    [[ -e "$T/target/$f" ]] && fail "$f is still in the target"
+  done
+  stop TERM
+  [[ $failures -eq 0 ]] && echo "find tour actions: ok"
+  exit "$failures"
+fi
 head_y=$((list_y - 12))
 mark_colour=c2410c
 [[ -n "${QORB_THEME:-}" ]] && mark_colour=f0804a

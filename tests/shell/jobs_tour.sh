@@ -65,6 +65,8 @@ case $case_name in
     click_id "job$id.open"
     wait_gone "job$id.del"
     wait_id asjob  # the find screen with its panel
+    wait_id find.sel.all || fail "the find screen does not show the job's result"
+    shot opened
     stop TERM
     ;;
   two)
