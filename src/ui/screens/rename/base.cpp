@@ -102,6 +102,8 @@ void draw_base(const gfx::Rect& r) {
   t.head = {g.list.x, g.list.y - 24, g.list.w, 24};
   t.head_top = 0;
   t.head_bottom = 4;
+  // The columns fit the list's width of this paint, as the rows will.
+  t.rect = g.list;
   const Columns c = columns();
   t.hs.content = c.content;
   t.hs.view = L.w - 12;
