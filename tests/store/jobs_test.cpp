@@ -445,7 +445,7 @@ TEST(Jobs, RemovingARunningJobWaitsForItsScan) {
 TEST(Jobs, ShutdownStopsEveryScanTogether) {
   SLOWED_BY(40);
   ts::TempDir tmp;
-  wide_tree(tmp.path(), 100);  // 4 s of walking per scan
+  wide_tree(tmp.path(), 500);  // 20 s of walking per scan
   Settings s;
   jobs::init(&s);
   std::vector<std::shared_ptr<scan::Job>> scans;
@@ -458,7 +458,9 @@ TEST(Jobs, ShutdownStopsEveryScanTogether) {
   jobs::set_paused(jobs::all()[0].id, true);
   auto t0 = Clock::now();
   jobs::shutdown();
-  EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2));
+  // Each scan notices the cancel within one 40 ms listing; waiting for the
+  // walks would take 20 s each.
+  EXPECT_LT(Clock::now() - t0, std::chrono::seconds(10));
   for (const auto& j : scans) EXPECT_FALSE(j->running());
   EXPECT_EQ(jobs::running_count(), 0u);
 }

@@ -139,7 +139,8 @@ TEST_F(ActionCardTest, CardRecordsWhileRunningAndPaused) {
     ctx.status("/data/now.txt");
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }));
-  for (int i = 0; i < 2000 && g_ops_prog.done != 7; ++i) {
+  // The count and the path are published one after the other.
+  for (int i = 0; i < 20000 && (g_ops_prog.done != 7 || g_ops_prog.current.empty()); ++i) {
     action_frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -33,6 +33,13 @@ struct FrameHistory : FrameProbe {
     FrameProbe::SetUp();
     ops::reload_journal();
   }
+  // Opens the history and waits for the journal it reads again on opening.
+  void open_history() {
+    click("hdr.journal");
+    while (!ops::journal_ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ui::on_frame();
+    paint();
+  }
   void wait_for_action() {
     while (ops::running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     fake_platform::now_ms += 16;
@@ -65,7 +72,7 @@ struct FrameHistory : FrameProbe {
 };
 
 TEST_F(FrameHistory, AnEmptyHistoryShowsItsTextAndHintWithoutClearing) {
-  click("hdr.journal");
+  open_history();
   ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::journal);
   const auto m = hits();
   EXPECT_TRUE(m.count("jr.close"));
@@ -85,7 +92,7 @@ TEST_F(FrameHistory, AnEmptyHistoryShowsItsTextAndHintWithoutClearing) {
 TEST_F(FrameHistory, RealBatchesAreListedNewestFirstUndoneOnDiskAndCleared) {
   ASSERT_EQ(ops::run_blocking(move_ab()).ok, 2u);
   ASSERT_EQ(ops::run_blocking(rename("moved/a.txt", "moved/c.txt")).ok, 1u);
-  click("hdr.journal");
+  open_history();
   const auto& rows = ui::journal_rows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].title, "1 entries renamed");
@@ -109,7 +116,7 @@ TEST_F(FrameHistory, RealBatchesAreListedNewestFirstUndoneOnDiskAndCleared) {
   ui::on_key(ui::key_enter, 0);
 
   paint();
-  click("hdr.journal");
+  open_history();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_TRUE(rows[0].undone);
   EXPECT_FALSE(rows[1].undone);
@@ -122,7 +129,7 @@ TEST_F(FrameHistory, RealBatchesAreListedNewestFirstUndoneOnDiskAndCleared) {
   ui::core::close_overlay();
   paint();
 
-  click("hdr.journal");
+  open_history();
   EXPECT_TRUE(rows[1].undone);
   EXPECT_FALSE(hits().count("jr#1"));
   click("jr.clear");
@@ -134,7 +141,7 @@ TEST_F(FrameHistory, RealBatchesAreListedNewestFirstUndoneOnDiskAndCleared) {
 
 TEST_F(FrameHistory, TheSummaryIsTakenOnOpeningAndWhenAnActionEndsNotAtEveryPaint) {
   ASSERT_EQ(ops::run_blocking(move_ab()).ok, 2u);
-  click("hdr.journal");
+  open_history();
   EXPECT_EQ(ui::journal_rows().size(), 1u);
   // A batch written behind the open overlay's back waits for the next refresh.
   ASSERT_EQ(ops::run_blocking(rename("moved/b.txt", "moved/d.txt")).ok, 1u);
@@ -161,7 +168,7 @@ TEST_F(FrameHistory, TheSummaryIsTakenOnOpeningAndWhenAnActionEndsNotAtEveryPain
   ASSERT_TRUE(ops::launch(1, [&](ops::Ctx&, ops::Report&) {
     while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }));
-  click("hdr.journal");
+  open_history();
   EXPECT_FALSE(hits().count("jr#0"));
   EXPECT_TRUE(hits().count("jr.clear"));
   stop = true;
@@ -220,7 +227,7 @@ TEST_F(FrameHistory, ThirtyBatchesScrollToTheirEnd) {
   testing_support::write_file(tree.at("n0"), "x");
   for (int i = 0; i < 30; ++i)
     ASSERT_EQ(ops::run_blocking(rename("n" + std::to_string(i), "n" + std::to_string(i + 1))).ok, 1u);
-  click("hdr.journal");
+  open_history();
   ASSERT_EQ(ui::journal_rows().size(), 30u);
   for (int i = 0; i < 50; ++i) ui::on_wheel(640, 300, 0, -1, 0);
   paint();
