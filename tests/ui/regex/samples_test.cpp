@@ -6,6 +6,7 @@
 
 #include "regex_probe.h"
 #include "rename/rules.h"
+#include "ui/core/keys.h"
 #include "ui/core/mode.h"
 #include "ui/screens/regex/actions.h"
 
@@ -138,6 +139,20 @@ TEST_F(RegexTest, TryNameWhileASampleIsBeingEditedLeavesNoFieldOnAMovedString) {
   ui::on_text("zz");
   EXPECT_EQ(s.rx_sample[2], "2011-11-20_schon_richtig.jpg");
   EXPECT_EQ(s.rx_sample[3], "typed.jpg");
+}
+
+// The settings keep samples of at most 1000 bytes: a longer one would be
+// dropped at the next start, so typing stops there, never inside a character.
+TEST_F(RegexTest, ASampleStopsGrowingWhereTheSettingsStopKeepingIt) {
+  s.rx_sample[0] = std::string(997, 'a');
+  paint();
+  click(ids::sample(0));
+  ui::on_key(ui::key_end, 0);
+  ui::on_text("\u00e4\u00e4b");
+  EXPECT_EQ(s.rx_sample[0], std::string(997, 'a') + "\u00e4");
+  ui::on_text("c");
+  ui::on_text("d");
+  EXPECT_EQ(s.rx_sample[0], std::string(997, 'a') + "\u00e4c");
 }
 
 // Catastrophic backtracking on every one of 200 samples: one search gives up

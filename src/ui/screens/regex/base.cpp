@@ -9,6 +9,8 @@
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
 #include "rename/rules.h"
+#include "store/settings_file.h"
+#include "store/settings_record.h"
 #include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/scroll.h"
@@ -49,8 +51,14 @@ float flag_chip(float x, float y, const char* id, const char* key, bool* flag) {
 void sample_row(size_t i, float lx, float cw, float fw, float ry, const Evaluation& e) {
   const theme::Palette& pal = theme::palette();
   std::string& sample = S->rx_sample[i];
-  text_field({lx, ry + 4, fw, 32}, ids::sample(i), &sample, T("rx.sample_ph"), edited, false, font::body,
-             false);
+  // A sample longer than the settings keep would be dropped at the next
+  // start: it stops growing there.
+  text_field({lx, ry + 4, fw, 32}, ids::sample(i), &sample, T("rx.sample_ph"),
+             [&sample] {
+               if (sample.size() > settings::kMaxSampleBytes) sample = settings::cut_utf8(sample, settings::kMaxSampleBytes);
+               edited();
+             },
+             false, font::body, false);
   if (e.verdict == Verdict::valid && !sample.empty()) {
     const float rx0 = lx + fw + 14, avail = cw - fw - 14 - 34;
     if (e.spans[i].empty()) {
