@@ -92,6 +92,27 @@ for open in settings journal safety perm; do
   window_shot "$open"
   stop TERM
 done
+# The language list and the licences, opened from the settings.
+start QORB_OPEN=settings QORB_DIR="$tree" || exit 1
+place
+click_id lang
+wait_id lang#0
+window_shot languages
+xdotool key Escape
+wait_gone lang#0
+click_id lnk.lic
+wait_id lic#0
+window_shot licenses
+stop TERM
+# The crash banner of a report the last run left.
+mkdir -p "$XDG_CONFIG_HOME/Pallmoor"
+printf '=== Pallmoor crash report ===\nVersion: 1.0.0 (Build 1098)\nSignal: SIGSEGV (Segmentation fault)\n\n=== end of report ===\n' \
+  >"$XDG_CONFIG_HOME/Pallmoor/crash_report.txt"
+start QORB_DIR="$tree" || exit 1
+place
+wait_id crash.send
+window_shot crash
+stop TERM
 start QORB_MODE=regex QORB_SHOT=regex || exit 1
 place
 mark_hits
