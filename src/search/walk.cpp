@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "base/paths.h"
+#include "search/walk_parallel.h"
+#include "search/walk_steps.h"
 
 // Read-ahead. Nearly all of a walk's time is the kernel's: one stat per
 // entry inside fsops::list_dir. The walk itself (every decision, count and
@@ -52,24 +54,6 @@ constexpr size_t kMaxHeldEntries = size_t{1} << 18;
 constexpr int kSpins = 100;
 
 bool is_set(const std::atomic<bool>* flag) { return flag && flag->load(std::memory_order_relaxed); }
-
-bool hidden_name(const std::string& name) { return !name.empty() && name[0] == '.'; }
-
-std::string child_rel_of(const std::string& rel, const std::string& name) {
-  if (rel.empty()) return name;
-  std::string r;
-  r.reserve(rel.size() + 1 + name.size());
-  r += rel;
-  r += '/';
-  r += name;
-  return r;
-}
-
-bool in_skip_paths(const std::vector<std::string>& skip_paths, const std::string& path) {
-  for (const std::string& p : skip_paths)
-    if (p == path) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -126,9 +110,7 @@ namespace {
 // read-only part.
 bool list_node(const WalkReadAhead& ra, Listing& l) {
   if (!fsops::list_dir(l.path, &l.entries, nullptr, ra.list_stat)) return false;
-  // std::string compares bytes as unsigned, shorter name first on a common prefix.
-  std::sort(l.entries.begin(), l.entries.end(),
-            [](const fsops::Entry& a, const fsops::Entry& b) { return a.name < b.name; });
+  sort_by_name(l.entries);
   const Options& o = *ra.options;
   if (!o.recursive || l.depth >= kMaxDepth) return true;
   for (size_t i = 0; i < l.entries.size(); ++i) {
@@ -327,12 +309,6 @@ bool take(WalkReadAhead& ra, Listing& l, std::vector<fsops::Entry>* entries,
   return ok;
 }
 
-void note_unreadable(Walker& w, const std::string& path) {
-  w.shared->errors.fetch_add(1, std::memory_order_relaxed);
-  w.result->unreadable += 1;
-  if (w.result->unreadable_paths.size() < kMaxUnreadablePaths) w.result->unreadable_paths.push_back(path);
-}
-
 // True when the hit limit is now reached; then the walk stops everywhere.
 bool limit_reached(Walker& w) {
   const uint64_t max = w.options->max_hits;
@@ -386,9 +362,7 @@ bool walk_folder(Walker& w, const std::string& path, const std::string& rel, int
     }
   } else {
     listed = fsops::list_dir(path, &entries, nullptr, w.list_stat);
-    if (listed)
-      std::sort(entries.begin(), entries.end(),
-                [](const fsops::Entry& a, const fsops::Entry& b) { return a.name < b.name; });
+    if (listed) sort_by_name(entries);
   }
   if (!listed) {
     note_unreadable(w, path);
@@ -527,7 +501,31 @@ void setup_walker(Walker& w, const Options& options, const std::atomic<bool>* ca
                     : fsops::ListStat::all;
 }
 
+void note_unreadable(Walker& w, const std::string& path) {
+  w.shared->errors.fetch_add(1, std::memory_order_relaxed);
+  w.result->unreadable += 1;
+  if (w.result->unreadable_paths.size() < kMaxUnreadablePaths) w.result->unreadable_paths.push_back(path);
+}
+
+bool enter_root(Walker& w, size_t i) {
+  const std::string& root = w.options->roots[i];
+  fsops::Entry e;
+  if (!fsops::stat_path(root, &e) || !e.is_dir) {
+    note_unreadable(w, root);
+    return false;
+  }
+  w.root_dev = e.dev;
+  // A root already reached from an earlier root (another spelling of the
+  // same folder, a bind mount) would list its files twice, and a file
+  // listed twice would pass for its own duplicate.
+  return e.ino == 0 || w.visited.insert({e.dev, e.ino}).second;
+}
+
 void walk_roots(Walker& w) {
+  if (parallel_walk_fits(w)) {
+    walk_roots_parallel(w);
+    return;
+  }
   WalkReadAhead ra;
   ra.options = w.options;
   ra.skip = &w.skip;
@@ -546,17 +544,7 @@ void walk_roots(Walker& w) {
   const std::vector<std::string>& roots = w.options->roots;
   for (size_t i = 0; i < roots.size(); ++i) {
     if (w.stop || is_set(w.cancel)) break;
-    fsops::Entry e;
-    if (!fsops::stat_path(roots[i], &e) || !e.is_dir) {
-      note_unreadable(w, roots[i]);
-      continue;
-    }
-    w.root_dev = e.dev;
-    // A root already reached from an earlier root (another spelling of the
-    // same folder, a bind mount) would list its files twice, and a file
-    // listed twice would pass for its own duplicate.
-    if (e.ino != 0 && !w.visited.insert({e.dev, e.ino}).second) continue;
-    walk_folder(w, roots[i], "", static_cast<int32_t>(i), 0, nullptr);
+    if (enter_root(w, i)) walk_folder(w, roots[i], "", static_cast<int32_t>(i), 0, nullptr);
   }
 }
 

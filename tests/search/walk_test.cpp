@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/walk_steps.h"
 #include "support/root.h"
 #include "support/temp_dir.h"
 
@@ -605,6 +606,180 @@ TEST(Walk, ReadAheadGivesTheSameOutcomeAsAWalkAlone) {
     EXPECT_EQ(a->result.limit_hit, b->result.limit_hit) << var.what;
     EXPECT_EQ(a->shared.entries.load(), b->shared.entries.load()) << var.what;
     EXPECT_FALSE(a->hits.empty() && a->result.empty_dirs.empty()) << var.what;
+  }
+}
+
+// Everything a walk hands on, for comparing two walks of one tree.
+std::string outcome(const WalkRun& r) {
+  std::string s = describe(r.hits);
+  s += "empties:\n" + describe(r.result.empty_dirs);
+  s += "unreadable:";
+  for (const std::string& p : r.result.unreadable_paths) s += " " + p;
+  s += "\ncounts: " + std::to_string(r.result.dirs) + " " + std::to_string(r.result.files) + " " +
+       std::to_string(r.result.bytes) + " " + std::to_string(r.result.unreadable) + " " +
+       std::to_string(r.result.limit_hit);
+  const scan::Progress p = scan::snapshot(r.shared);
+  s += "\nprogress: " + std::to_string(p.dirs) + " " + std::to_string(p.entries) + " " + std::to_string(p.hits) +
+       " " + std::to_string(p.errors);
+  return s;
+}
+
+// Folders of the random tree made unreadable: every folder whose name starts
+// with "skipme" and holds a "0" among its files' names.
+void close_some(const std::string& dir, int* closed) {
+  std::vector<fsops::Entry> entries;
+  if (!fsops::list_dir(dir, &entries, nullptr)) return;
+  for (const fsops::Entry& e : entries) {
+    if (!e.is_dir || e.is_link) continue;
+    const std::string path = dir + "/" + e.name;
+    close_some(path, closed);
+    if (e.name.rfind("skipme", 0) == 0 && *closed < 12) {
+      ASSERT_EQ(::chmod(path.c_str(), ++*closed % 2 ? 0 : 0644), 0) << path;
+    }
+  }
+}
+
+// The root loop of walk_roots on the calling thread alone.
+std::unique_ptr<WalkRun> walk_one_thread(const scan::Options& o) {
+  auto r = prepare(o);
+  for (size_t i = 0; i < r->options.roots.size(); ++i)
+    if (scan::enter_root(r->walker, i)) r->walker.walk(r->options.roots[i], "", static_cast<int32_t>(i), 0);
+  return r;
+}
+
+// A random tree of more than 300 folders below dir.
+int big_tree(const std::string& dir, unsigned seed) {
+  std::mt19937 rng(seed);
+  int folders = 0;
+  for (int i = 0; folders <= 300; ++i) random_tree(dir + "/" + numbered("p", i), rng, 0, &folders);
+  return folders;
+}
+
+TEST(Walk, ThePoolGivesTheSameOutcomeAsAWalkAlone) {
+  criteria::Cond emptydir;
+  emptydir.field = criteria::Field::kind;
+  emptydir.op = criteria::Op::isemptydir;
+  for (const unsigned seed : {7u, 20240607u, 99u}) {
+    Tree t;
+    big_tree(t.at("r1"), seed);
+    big_tree(t.at("r2"), seed + 1);
+    t.dir("r1/empty/a/b");
+    t.dir("r1/deep/x/y");
+    t.file("r1/deep/x/y/z/lib.so.1");
+    struct Variant {
+      const char* what;
+      scan::Options o;
+    };
+    std::vector<Variant> variants;
+    const scan::Options base = list_mode({t.at("r1"), t.at("r2")});
+    variants.push_back({"list", base});
+    scan::Options v = base;
+    v.include_folders = 1;
+    v.hidden = 1;
+    v.skip = "skipme; */lib";
+    variants.push_back({"folders, hidden, skip", v});
+    v = base;
+    v.conds = {name_glob("*.so*")};
+    v.include_folders = 1;
+    v.one_device = 1;
+    variants.push_back({"by name, folders, one device", v});
+    v = base;
+    v.conds = {emptydir};
+    variants.push_back({"empty folders", v});
+    // One tree reached from two roots: the later root meets folders the
+    // earlier one walked and drops them, listed or not.
+    v = list_mode({t.root() + "//r1/deep/x", t.at("r1"), t.root() + "/./r1/empty", t.at("r2")});
+    v.include_folders = 1;
+    variants.push_back({"overlapping roots", v});
+    for (const Variant& var : variants) {
+      auto a = walk(var.o);
+      auto b = walk_one_thread(var.o);
+      EXPECT_EQ(outcome(*a), outcome(*b)) << var.what << " seed " << seed;
+      EXPECT_FALSE(a->hits.empty()) << var.what;
+    }
+  }
+}
+
+TEST(Walk, ThePoolNamesUnreadableFoldersInWalkOrder) {
+  Tree t;
+  big_tree(t.at("r"), 5);
+  int closed = 0;
+  close_some(t.at("r"), &closed);
+  ASSERT_GT(closed, 3);
+  const scan::Options o = list_mode({t.at("r")}, 1);
+  auto compare = [&] {
+    auto a = walk(o);
+    auto b = walk_one_thread(o);
+    if (a->result.unreadable == 0) return 1;
+    return outcome(*a) == outcome(*b) ? 0 : 2;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(compare(), 0);
+    return;
+  }
+  ASSERT_EQ(::chmod(t.td.path().c_str(), 0755), 0);
+  EXPECT_EQ(testing_support::in_child_as_nobody(compare), 0);
+}
+
+TEST(Walk, APausedPoolReadsNothingMoreAndACancelEndsIt) {
+  for (const bool resume : {true, false}) {
+    Tree t;
+    big_tree(t.at("r"), 11);
+    t.dir("r/a/b/c");
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> pause{true};
+    auto r = prepare(list_mode({t.at("r")}, 1), &cancel);
+    std::thread th([&] {
+      scan::t_pause = &pause;
+      scan::walk_roots(r->walker);
+    });
+    for (int i = 0; i < 500 && r->shared.dirs.load() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(r->shared.dirs.load(), 1u);
+    EXPECT_EQ(r->shared.entries.load(), 0u);
+    // Made while paused: found only when nothing below the root was read yet.
+    t.file("r/a/b/c/late.txt");
+    const auto t0 = std::chrono::steady_clock::now();
+    if (resume) {
+      pause = false;
+    } else {
+      cancel = true;
+    }
+    th.join();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    if (resume) {
+      EXPECT_EQ(outcome(*r), outcome(*walk_one_thread(list_mode({t.at("r")}, 1))));
+      const Strings got = rels(r->hits);
+      EXPECT_NE(std::find(got.begin(), got.end(), "a/b/c/late.txt"), got.end());
+    } else {
+      EXPECT_LT(ms, 5000);  // one pause step is 40 ms
+      EXPECT_TRUE(r->hits.empty());
+      EXPECT_EQ(r->result.dirs, 1u);
+    }
+  }
+}
+
+TEST(Walk, ACancelledPoolWalkKeepsTheFirstHitsInWalkOrder) {
+  Tree t;
+  big_tree(t.at("r"), 3);
+  const scan::Options o = list_mode({t.at("r")}, 1);
+  const Strings all = rels(walk_one_thread(o)->hits);
+  for (const uint64_t after : {1u, 30u, 200u}) {
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    auto r = prepare(o, &cancel);
+    std::thread th([&] {
+      scan::walk_roots(r->walker);
+      finished = true;
+    });
+    while (r->shared.dirs.load() < after && !finished.load()) std::this_thread::yield();
+    cancel = true;
+    th.join();
+    const Strings got = rels(r->hits);
+    ASSERT_LE(got.size(), all.size()) << after;
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin())) << after;
   }
 }
 
