@@ -82,7 +82,9 @@ start() {
 # Ends the program with a signal or a key and checks an orderly exit 0.
 stop() {
   if [[ $1 == ctrl+q ]]; then
-    xdotool windowfocus --sync "$wid" key ctrl+q
+    # Bounded: focusing a window that is gone waits for ever.
+    timeout 10 xdotool windowfocus --sync "$wid" key ctrl+q ||
+      { fail "ctrl+q did not reach window $wid"; kill -TERM "$pid"; }
   else
     kill "-$1" "$pid"
   fi

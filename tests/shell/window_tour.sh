@@ -276,11 +276,10 @@ case $case_name in
     for i in 1 2 3 4 5 6 7 8; do d=$d/d$i; mkdir -p "$d"; echo "same $i" >"$d/a.txt"; echo "same $i" >"$d/b.txt"; done
     # 9 folders at 1.2 s: the walk outlasts reading the title (some 0.5 s)
     # twenty times over.
-    env ${preload:+LD_PRELOAD="$preload"} QORB_SLOW_MS=1200 QORB_DIR="$tree" QORB_AUTOSTART=1 "$bin" 2>"$T/stderr" &
-    pid=$!
+    # After the first frame: the window SDL maps first can be replaced when
+    # the renderer is made, and a search before it may find the gone one.
+    start QORB_SLOW_MS=1200 QORB_DIR="$tree" QORB_AUTOSTART=1 || exit 1
     wait_log "Duplikatsuche gestartet, "
-    # By class: xdotool's own name search cannot read a UTF-8 title.
-    wid=$(xdotool search --sync --limit 1 --class pallmoor)
     want="Searching … — Pallmoor"
     seen=$(xdotool getwindowname "$wid")
     for ((i = 0; i < 100; i++)); do [[ $seen == "$want" ]] && break; sleep 0.1; seen=$(xdotool getwindowname "$wid"); done
