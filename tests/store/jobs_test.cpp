@@ -345,6 +345,7 @@ TEST(Jobs, EditingASetupDropsTheResultAndMakesADoneJobReady) {
 
 TEST(Jobs, TwoJobsRunAtOnceOverOneTreeWithPauseAndCancel) {
   SLOWED_BY(20);
+  logger::reset();  // the job lines below are this test's only
   ts::TempDir tmp;
   wide_tree(tmp.path(), 60);
   Settings s;
