@@ -22,6 +22,8 @@ import subprocess
 import tempfile
 import time
 
+import tree_manifest
+
 
 def as_inode_groups(groups):
     """A set of frozensets of (device, inode); groups of one inode dropped."""
@@ -145,7 +147,7 @@ def main():
                 seconds, _ = run_once(argv, scratch)
                 times[name].append(seconds)
 
-    manifest = tree.rstrip("/") + ".manifest.json"
+    manifest = tree_manifest.path(tree)
     if os.path.exists(manifest):
         with open(manifest) as f:
             rel_groups = json.load(f)["groups"]

@@ -4,22 +4,14 @@
 //   build/bench/bench_compose
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 
+#include "common/frame_bench.h"
 #include "gfx/gfx.h"
 #include "shell/compositor.h"
 #include "shell/state.h"
 #include "store/settings_record.h"
 #include "ui/frame/ui.h"
-
-namespace {
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-}  // namespace
 
 int main() {
   gfx::init(nullptr);
@@ -36,7 +28,7 @@ int main() {
     double repaint = 0, compose = 0;
     for (int i = 0; i < kFrames; ++i) {
       ui::on_frame();
-      auto t0 = std::chrono::steady_clock::now();
+      auto t0 = bench::Clock::now();
       shell::repaint_layers(
           1280, 720,
           [](int lw, int lh) {
@@ -44,11 +36,11 @@ int main() {
             return true;
           },
           [](int lw, int lh) { return ui::draw_overlay(lw, lh); });
-      repaint += ms_since(t0);
-      t0 = std::chrono::steady_clock::now();
+      repaint += bench::ms_since(t0);
+      t0 = bench::Clock::now();
       shell::compose(ui::live_view());
       SDL_RenderFlush(shell::g_ren);
-      compose += ms_since(t0);
+      compose += bench::ms_since(t0);
     }
     std::printf("%dx%-6d %16.3f %16.3f\n", w, h, repaint / kFrames, compose / kFrames);
     shell::clear_cache();

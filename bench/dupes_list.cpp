@@ -11,27 +11,22 @@
 // Usage: bench_dupes_list [--frames N]
 #include <cairo.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "common/frame_bench.h"
 #include "gfx/gfx.h"
-#include "i18n/i18n.h"
 #include "store/settings_record.h"
 #include "ui/core/hit.h"
-#include "ui/core/live_view.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/state.h"
 
 namespace {
 
 namespace dupesui = ui::core::dupesui;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ms_since;
 
 // Resident memory of this process in MB (0 when /proc cannot be read).
 double rss_mb() {
@@ -41,10 +36,6 @@ double rss_mb() {
     std::fclose(f);
   }
   return static_cast<double>(resident) * 4096.0 / 1e6;
-}
-
-double ms_since(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 std::shared_ptr<scan::Result> make_result(size_t groups) {
@@ -73,21 +64,6 @@ std::shared_ptr<scan::Result> make_result(size_t groups) {
   return res;
 }
 
-struct Times {
-  double mean = 0, p95 = 0, worst = 0;
-};
-
-Times summarise(std::vector<double> v) {
-  Times t;
-  if (v.empty()) return t;
-  for (double x : v) t.mean += x;
-  t.mean /= static_cast<double>(v.size());
-  std::sort(v.begin(), v.end());
-  t.p95 = v[v.size() * 95 / 100];
-  t.worst = v.back();
-  return t;
-}
-
 void run(size_t groups, int frames, cairo_t* cr, const char* size, bool with_memory) {
   Settings s;
   ui::core::S = &s;
@@ -103,29 +79,11 @@ void run(size_t groups, int frames, cairo_t* cr, const char* size, bool with_mem
   ui::core::clear_hits(ui::core::Layer::base);
   dupesui::draw_base(area);  // builds the rows
   const double build = ms_since(t0);
-  std::vector<double> times;
   auto& g = dupesui::g_screen;
-  for (int i = 0; i < frames; ++i) {
-    g.list.scroll.pos = g.list.scroll.target = static_cast<float>(i) * 37.0f;
-    ui::core::ctx.mx = g.list.rect.x + 200;
-    ui::core::ctx.my = g.list.rect.y + static_cast<float>(i % 300);
-    t0 = Clock::now();
-    dupesui::frame(1.0 / 60);
-    ui::LiveView view;
-    dupesui::live(view);
-    // A scrolled-in row is a new key: paint every visible tile once.
-    for (const ui::Clipped& c : view.clipped)
-      for (const ui::Tile& tile : c.tiles) {
-        cairo_save(cr);
-        tile.paint(tile.rect.w, tile.rect.h);
-        cairo_restore(cr);
-      }
-    times.push_back(ms_since(t0));
-  }
-  const Times t = summarise(times);
+  const bench::Times t = bench::scroll_frames(frames, g.list.scroll, g.list.rect, dupesui::frame, dupesui::live, cr);
   const double rss_window = rss_mb() - rss0 - rss_scan;
-  std::printf("%s, %7zu groups: install %.1f ms, rows %.1f ms (%zu rows); frame mean %.2f ms, p95 %.2f, worst %.2f",
-              size, groups, install, build, g.list.rows.size(), t.mean, t.p95, t.worst);
+  std::printf("%s, %7zu groups: install %.1f ms, rows %.1f ms (%zu rows); %s", size, groups, install, build,
+              g.list.rows.size(), bench::frames_text(t).c_str());
   // Later passes reuse the freed pages, so only the first one measures memory.
   if (with_memory) std::printf("; memory: result %.1f MB, screen %.1f MB", rss_scan, rss_window);
   std::printf("\n");
@@ -135,23 +93,14 @@ void run(size_t groups, int frames, cairo_t* cr, const char* size, bool with_mem
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
-  if (!gfx::init(nullptr)) {
-    std::fprintf(stderr, "gfx::init failed\n");
-    return 1;
-  }
-  i18n::set_language("en");
+  const int frames = bench::count_arg(argc, argv, "--frames", 300);
+  if (!bench::start_gfx()) return 1;
   for (int zoom : {1, 2}) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280 * zoom, 720 * zoom);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, zoom, zoom);
-    gfx::set_context(cr);
-    for (size_t groups : {size_t{10000}, size_t{100000}}) run(groups, frames, cr, zoom == 1 ? "1280x720" : "2560x1440", zoom == 1);
-    gfx::set_context(nullptr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    bench::Canvas canvas = bench::canvas_open(1280 * zoom, 720 * zoom, 1);
+    cairo_scale(canvas.cr, zoom, zoom);
+    for (size_t groups : {size_t{10000}, size_t{100000}})
+      run(groups, frames, canvas.cr, zoom == 1 ? "1280x720" : "2560x1440", zoom == 1);
+    bench::canvas_close(canvas);
   }
   return 0;
 }

@@ -6,15 +6,12 @@
 // best and the worst of five prunes per case; the marks are computed afresh
 // each time, as after a real action. Nothing touches the disk.
 // Usage: bench_dupes_prune [--runs N]
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/frame_bench.h"
 #include "ops/plan.h"
 #include "store/settings_record.h"
 #include "ui/core/hit.h"
@@ -24,11 +21,8 @@
 namespace {
 
 namespace dupesui = ui::core::dupesui;
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::ms_since;
 
 std::shared_ptr<scan::Result> make_result(size_t groups, size_t per_group) {
   auto res = std::make_shared<scan::Result>();
@@ -74,9 +68,9 @@ void run(const char* shape, size_t groups, size_t per_group, int runs) {
       times.push_back(ms_since(t0));
       left = dupesui::g_screen.model.result->found.size();
     }
-    std::sort(times.begin(), times.end());
+    const bench::Times t = bench::summarise(times);
     std::printf("%s: %zu files, %zu in the plan, %s done: prune best %.1f ms, worst %.1f ms (%zu files left)\n", shape,
-                groups * per_group, items, step == 1 ? "all" : "every other one", times.front(), times.back(), left);
+                groups * per_group, items, step == 1 ? "all" : "every other one", t.best, t.worst, left);
   }
   dupesui::reset();
 }
@@ -84,9 +78,7 @@ void run(const char* shape, size_t groups, size_t per_group, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+  const int runs = bench::count_arg(argc, argv, "--runs", 5);
   Settings s;
   ui::core::S = &s;
   run("groups of 3", 66667, 3, runs);

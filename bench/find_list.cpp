@@ -10,30 +10,23 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/frame_bench.h"
 #include "gfx/gfx.h"
-#include "i18n/i18n.h"
 #include "store/settings_record.h"
 #include "ui/core/hit.h"
-#include "ui/core/live_view.h"
 #include "ui/screens/find/find.h"
 #include "ui/screens/find/state.h"
 
 namespace {
 
 namespace findui = ui::core::findui;
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::ms_since;
 
 std::shared_ptr<scan::Result> make_result(size_t hits) {
   auto res = std::make_shared<scan::Result>();
@@ -54,21 +47,6 @@ std::shared_ptr<scan::Result> make_result(size_t hits) {
   res->files = hits;
   res->dirs = hits / 40;
   return res;
-}
-
-struct Times {
-  double mean = 0, p95 = 0, worst = 0;
-};
-
-Times summarise(std::vector<double> v) {
-  Times t;
-  if (v.empty()) return t;
-  for (double x : v) t.mean += x;
-  t.mean /= static_cast<double>(v.size());
-  std::sort(v.begin(), v.end());
-  t.p95 = v[v.size() * 95 / 100];
-  t.worst = v.back();
-  return t;
 }
 
 // The base paint as the frame makes it after the screen was marked dirty.
@@ -107,49 +85,22 @@ void run(size_t hits, int frames, cairo_t* cr) {
   g.filter.clear();
   g.rows_dirty = true;
   paint_base(area);
-  std::vector<double> times;
-  for (int i = 0; i < frames; ++i) {
-    g.list.scroll.pos = g.list.scroll.target = static_cast<float>(i) * 37.0f;
-    ui::core::ctx.mx = g.list.rect.x + 200;
-    ui::core::ctx.my = g.list.rect.y + static_cast<float>(i % 300);
-    const auto t0 = Clock::now();
-    findui::frame(1.0 / 60);
-    ui::LiveView view;
-    findui::live(view);
-    for (const ui::Clipped& c : view.clipped)
-      for (const ui::Tile& tile : c.tiles) {
-        cairo_save(cr);
-        tile.paint(tile.rect.w, tile.rect.h);
-        cairo_restore(cr);
-      }
-    times.push_back(ms_since(t0));
-  }
-  const Times t = summarise(times);
+  const bench::Times t = bench::scroll_frames(frames, g.list.scroll, g.list.rect, findui::frame, findui::live, cr);
   double later = 0;
   for (size_t k = 1; k < keys.size(); ++k) later = std::max(later, keys[k]);
   std::printf("1280x720, %7zu hits: rows %.1f ms, sort by size %.1f ms, filter first key %.1f ms, later keys worst %.1f ms "
-              "(%zu rows left); frame mean %.2f ms, p95 %.2f, worst %.2f\n",
-              hits, build, sort, keys[0], later, shown, t.mean, t.p95, t.worst);
+              "(%zu rows left); %s\n",
+              hits, build, sort, keys[0], later, shown, bench::frames_text(t).c_str());
   findui::reset();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
-  if (!gfx::init(nullptr)) {
-    std::fprintf(stderr, "gfx::init failed\n");
-    return 1;
-  }
-  i18n::set_language("en");
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
-  cairo_t* cr = cairo_create(surface);
-  gfx::set_context(cr);
-  for (size_t hits : {size_t{20000}, size_t{200000}}) run(hits, frames, cr);
-  gfx::set_context(nullptr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  const int frames = bench::count_arg(argc, argv, "--frames", 300);
+  if (!bench::start_gfx()) return 1;
+  bench::Canvas canvas = bench::canvas_open(1280, 720, 1);
+  for (size_t hits : {size_t{20000}, size_t{200000}}) run(hits, frames, canvas.cr);
+  bench::canvas_close(canvas);
   return 0;
 }

@@ -4,13 +4,10 @@
 // Usage: bench_frame_paint [--frames N]
 #include <cairo.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "common/frame_bench.h"
 #include "gfx/gfx.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
@@ -19,35 +16,26 @@
 #include "ui/frame/ui.h"
 
 int main(int argc, char** argv) {
-  int frames = 300;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+  const int frames = bench::count_arg(argc, argv, "--frames", 300);
   i18n::set_language("en");
   theme::set_dark(false);
   gfx::init(nullptr);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
-  cairo_t* cr = cairo_create(surface);
-  gfx::set_context(cr);
+  bench::Canvas canvas = bench::canvas_open(1280, 720, 1);
   Settings s;
   ui::init(&s);
   ui::draw_base(1280, 720);
   std::vector<double> ms;
   for (int i = 0; i < frames; ++i) {
     ui::on_mouse_move(i % 2 ? 340.f : 640.f, 36, 0);  // from tab to tab
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     ui::draw_base(1280, 720);
-    cairo_surface_flush(surface);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    cairo_surface_flush(canvas.surface);
+    ms.push_back(bench::ms_since(t0));
   }
-  std::sort(ms.begin(), ms.end());
-  double sum = 0;
-  for (double v : ms) sum += v;
-  std::printf("base layer 1280x720, hover repaint: mean %.3f ms, p95 %.3f ms, worst %.3f ms (%d frames)\n",
-              sum / ms.size(), ms[ms.size() * 95 / 100], ms.back(), frames);
+  std::printf("base layer 1280x720, hover repaint: %s (%d frames)\n", bench::times_text(bench::summarise(ms), 3).c_str(),
+              frames);
   ui::shutdown();
-  gfx::set_context(nullptr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  bench::canvas_close(canvas);
   gfx::shutdown();
   return 0;
 }

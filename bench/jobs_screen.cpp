@@ -8,15 +8,13 @@
 #include <cairo.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/frame_bench.h"
 #include "gfx/gfx.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
@@ -33,7 +31,8 @@
 namespace {
 
 namespace jobsui = ui::core::jobsui;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ms_since;
 
 const ui::FrameLayout kL = ui::layout_for(1280, 720);
 const gfx::Rect kBody{kL.panel.x, kL.panel.y, kL.content.x + kL.content.w - kL.panel.x, kL.panel.h};
@@ -46,25 +45,15 @@ void paint_base() {
   jobsui::draw_base(kBody);
 }
 
-struct Stats {
-  std::vector<double> ms;
-  void print(const char* what, int scale) {
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms) sum += v;
-    std::printf("jobs screen, 20 jobs, 1280x720 at scale %d, %zu %s: mean %.3f ms, p95 %.3f ms, worst %.3f ms\n", scale,
-                ms.size(), what, sum / ms.size(), ms[ms.size() * 95 / 100], ms.back());
-  }
-};
-
-double since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+void print(const char* what, int scale, const std::vector<double>& ms) {
+  std::printf("jobs screen, 20 jobs, 1280x720 at scale %d, %zu %s: %s\n", scale, ms.size(), what,
+              bench::times_text(bench::summarise(ms), 3).c_str());
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300;
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
+  const int frames = bench::count_arg(argc, argv, "--frames", 300);
   gfx::init(nullptr);
   theme::set_dark(false);
   i18n::set_language("en");
@@ -100,12 +89,9 @@ int main(int argc, char** argv) {
   }
 
   for (const int scale : {1, 2}) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280 * scale, 720 * scale);
-    cairo_surface_set_device_scale(surface, scale, scale);
-    cairo_t* cr = cairo_create(surface);
-    gfx::set_context(cr);
+    bench::Canvas canvas = bench::canvas_open(1280 * scale, 720 * scale, scale);
     paint_base();
-    Stats base, live;
+    std::vector<double> base, live;
     for (int f = 0; f < frames; ++f) {
       ui::core::ctx.now = static_cast<uint64_t>(f) * 16;
       ui::core::ctx.mx = kBody.x + 60 + (f * 37) % 1100;
@@ -116,19 +102,17 @@ int main(int argc, char** argv) {
       paint_base();
       ui::LiveView v1;
       jobsui::live(v1);
-      cairo_surface_flush(surface);
-      base.ms.push_back(since(t0));
+      cairo_surface_flush(canvas.surface);
+      base.push_back(ms_since(t0));
       t0 = Clock::now();
       jobsui::frame();
       ui::LiveView v2;
       jobsui::live(v2);
-      live.ms.push_back(since(t0));
+      live.push_back(ms_since(t0));
     }
-    gfx::set_context(nullptr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    base.print("frames with a base repaint", scale);
-    live.print("live-only frames", scale);
+    bench::canvas_close(canvas);
+    print("frames with a base repaint", scale, base);
+    print("live-only frames", scale, live);
   }
   std::printf("running: %u\n", jobs::running_count());
   jobs::shutdown();

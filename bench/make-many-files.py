@@ -9,7 +9,9 @@ links, symbolic links, empty files and folders, the same names), but every
 file holds at most --max-size bytes (default 2048), so that a million files
 fit on tmpfs. Writes the same manifest (DIR/../<name>.manifest.json).
 """
-import argparse, hashlib, json, os, random
+import argparse, hashlib, os, random
+
+import tree_manifest
 
 def main():
     ap = argparse.ArgumentParser()
@@ -78,11 +80,7 @@ def main():
         if rnd.random() < 0.005:
             os.symlink(os.path.join(root, rnd.choice(firsts)), new_path())
             n += 1
-    dupes = sorted(sorted(v) for v in groups.values() if len(v) > 1)
-    man = os.path.join(os.path.dirname(root), os.path.basename(root) + ".manifest.json")
-    with open(man, "w") as f:
-        json.dump({"files": n, "bytes": written, "groups": dupes}, f)
-    print(f"{n} entries, {written / 2**20:.0f} MiB, {len(dupes)} duplicate groups; manifest {man}")
+    tree_manifest.write(root, n, written, groups.values())
 
 if __name__ == "__main__":
     main()

@@ -20,9 +20,10 @@ which lists them as one more group, is shown to differ by that group.
 """
 import argparse
 import hashlib
-import json
 import os
 import random
+
+import tree_manifest
 
 STEMS = ["Urlaub", "scan", "IMG", "Rechnung", "notes", "Übersicht", "mix tape", "café", "фото", "資料",
          "copy of report", "draft"]
@@ -133,11 +134,7 @@ def main():
             os.symlink(target, tree.new_file_path())
             entries += 1
 
-    groups = sorted(sorted(os.path.relpath(p, root) for p in ps) for ps in by_content.values() if len(ps) > 1)
-    manifest = os.path.join(os.path.dirname(root), os.path.basename(root) + ".manifest.json")
-    with open(manifest, "w") as f:
-        json.dump({"files": entries, "bytes": written, "groups": groups}, f)
-    print(f"{entries} entries, {written / 2**20:.0f} MiB, {len(groups)} duplicate groups; manifest {manifest}")
+    tree_manifest.write(root, entries, written, [[os.path.relpath(p, root) for p in ps] for ps in by_content.values()])
 
 
 if __name__ == "__main__":

@@ -12,21 +12,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/frame_bench.h"
 #include "gfx/gfx.h"
-#include "i18n/i18n.h"
 #include "rename/preview.h"
 #include "rename/rules.h"
 #include "search/scan.h"
 #include "store/settings_record.h"
 #include "ui/core/hit.h"
-#include "ui/core/live_view.h"
 #include "ui/screens/rename/rename.h"
 #include "ui/screens/rename/state.h"
 
@@ -73,9 +71,8 @@ void run(const char* what, std::vector<renamer::Item> items, const std::vector<r
 }
 
 namespace renameui = ui::core::renameui;
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+using bench::Clock;
+using bench::ms_since;
 
 std::shared_ptr<scan::Result> as_result(const std::vector<renamer::Item>& items, size_t n) {
   auto r = std::make_shared<scan::Result>();
@@ -124,30 +121,9 @@ void screen(const std::vector<renamer::Item>& items, size_t n, cairo_t* cr) {
   }
   ui::core::clear_hits(ui::core::Layer::base);
   renameui::draw_base(area);
-  std::vector<double> times;
   auto& g = renameui::g_screen;
-  for (int i = 0; i < 300; ++i) {
-    g.table.scroll.pos = g.table.scroll.target = static_cast<float>(i) * 37.0f;
-    ui::core::ctx.mx = g.list.x + 200;
-    ui::core::ctx.my = g.list.y + static_cast<float>(i % 300);
-    auto t0 = Clock::now();
-    renameui::frame(1.0 / 60);
-    ui::LiveView view;
-    renameui::live(view);
-    for (const ui::Clipped& c : view.clipped)
-      for (const ui::Tile& tile : c.tiles) {
-        cairo_save(cr);
-        tile.paint(tile.rect.w, tile.rect.h);
-        cairo_restore(cr);
-      }
-    times.push_back(ms_since(t0));
-  }
-  double mean = 0;
-  for (double t : times) mean += t;
-  mean /= static_cast<double>(times.size());
-  std::sort(times.begin(), times.end());
-  std::printf("screen %7zu names, scrolling at 1280 x 720: frame mean %.2f ms, p95 %.2f, worst %.2f\n", n, mean,
-              times[times.size() * 95 / 100], times.back());
+  const bench::Times t = bench::scroll_frames(300, g.table.scroll, g.list, renameui::frame, renameui::live, cr);
+  std::printf("screen %7zu names, scrolling at 1280 x 720: %s\n", n, bench::frames_text(t).c_str());
   renameui::reset();
 }
 
@@ -189,18 +165,10 @@ int main() {
   std::printf("%-34s %7d names  %8.3f s  %10.0f names/s  (%zu bytes)\n",
               "one regex rule, apply() per name", n, s, n / s, sink);
 
-  if (!gfx::init(nullptr)) {
-    std::fprintf(stderr, "gfx::init failed\n");
-    return 1;
-  }
-  i18n::set_language("en");
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
-  cairo_t* cr = cairo_create(surface);
-  gfx::set_context(cr);
-  for (size_t n : {static_cast<size_t>(kNames), static_cast<size_t>(kNames / 10)}) screen(items, n, cr);
-  gfx::set_context(nullptr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  if (!bench::start_gfx()) return 1;
+  bench::Canvas canvas = bench::canvas_open(1280, 720, 1);
+  for (size_t n : {static_cast<size_t>(kNames), static_cast<size_t>(kNames / 10)}) screen(items, n, canvas.cr);
+  bench::canvas_close(canvas);
 
   for (int f = 0; f < kFolders; ++f) rmdir((root + "/d" + std::to_string(f)).c_str());
   rmdir(root.c_str());

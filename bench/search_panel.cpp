@@ -7,13 +7,11 @@
 // right-to-left pictures of the panel with the demo cards)
 #include <cairo.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/frame_bench.h"
 #include "gfx/gfx.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
@@ -61,31 +59,24 @@ void shot(const std::string& path, Settings& s, bool dark, const char* lang) {
   theme::set_dark(dark);
   i18n::set_language(lang);
   s.theme = dark ? "dark" : "light";
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
-  cairo_t* cr = cairo_create(surface);
-  gfx::set_context(cr);
+  bench::Canvas canvas = bench::canvas_open(1280, 720, 1);
   paint_base();  // the first painting lays the content out, the second shows it
   paint_base();
   if (ui::core::ctx.ov == ui::core::Overlay::saved) {
     paint_saved_dialog();
     paint_saved_dialog();
   }
-  gfx::set_context(nullptr);
-  cairo_destroy(cr);
-  cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
+  cairo_surface_write_to_png(canvas.surface, path.c_str());
+  bench::canvas_close(canvas);
   std::printf("%s\n", path.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300;
-  std::string png_dir;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
-    if (!std::strcmp(argv[i], "--png")) png_dir = argv[i + 1];
-  }
+  const int frames = bench::count_arg(argc, argv, "--frames", 300);
+  const char* png = bench::arg_value(argc, argv, "--png");
+  const std::string png_dir = png ? png : "";
   gfx::init(nullptr);
   gfx::set_radius_cap(3);
   Settings s;
@@ -118,10 +109,7 @@ int main(int argc, char** argv) {
   twenty_cards(s);
 
   for (const int scale : {1, 2}) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280 * scale, 720 * scale);
-    cairo_surface_set_device_scale(surface, scale, scale);
-    cairo_t* cr = cairo_create(surface);
-    gfx::set_context(cr);
+    bench::Canvas canvas = bench::canvas_open(1280 * scale, 720 * scale, scale);
     paint_base();
     const uint64_t compiles_before = ui::core::search::compile_count();
     std::vector<double> ms;
@@ -129,20 +117,14 @@ int main(int argc, char** argv) {
       ui::core::ctx.mx = kPanel.x + 40 + (f * 37) % 300;
       ui::core::ctx.my = kPanel.y + 20 + (f * 53) % 560;
       ui::core::set_hover_from_mouse();
-      const auto t0 = std::chrono::steady_clock::now();
+      const auto t0 = bench::Clock::now();
       paint_base();
-      cairo_surface_flush(surface);
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      cairo_surface_flush(canvas.surface);
+      ms.push_back(bench::ms_since(t0));
     }
-    gfx::set_context(nullptr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms) sum += v;
-    std::printf("search panel, 20 cards, 1280x720 at scale %d, %d repaints: mean %.2f ms, p95 %.2f ms, worst %.2f ms; "
-                "compiles %llu\n",
-                scale, frames, sum / ms.size(), ms[ms.size() * 95 / 100], ms.back(),
+    bench::canvas_close(canvas);
+    std::printf("search panel, 20 cards, 1280x720 at scale %d, %d repaints: %s; compiles %llu\n", scale, frames,
+                bench::times_text(bench::summarise(ms), 2).c_str(),
                 static_cast<unsigned long long>(ui::core::search::compile_count() - compiles_before));
   }
   return 0;

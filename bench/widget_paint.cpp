@@ -10,14 +10,11 @@
 #include <dlfcn.h>
 #include <pango/pango.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/frame_bench.h"
 #include "gfx/gfx.h"
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
@@ -95,10 +92,7 @@ void paint(Screen& s) {
 
 void run(double scale, int frames, const char* png) {
   const int w = static_cast<int>(1280 * scale), h = static_cast<int>(720 * scale);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_surface_set_device_scale(surface, scale, scale);
-  cairo_t* cr = cairo_create(surface);
-  gfx::set_context(cr);
+  bench::Canvas canvas = bench::canvas_open(w, h, scale);
   ctx.k = static_cast<float>(scale);
 
   Screen s;
@@ -114,36 +108,26 @@ void run(double scale, int frames, const char* png) {
   std::vector<double> ms;
   const long layouts0 = g_layouts;
   for (int i = 0; i < frames; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     paint(s);
-    cairo_surface_flush(surface);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    cairo_surface_flush(canvas.surface);
+    ms.push_back(bench::ms_since(t0));
   }
-  std::sort(ms.begin(), ms.end());
-  double sum = 0;
-  for (double v : ms) sum += v;
-  std::printf("scale %.0f (%dx%d): %d repaints, mean %.2f ms, p95 %.2f ms, max %.2f ms\n", scale, w, h,
-              frames, sum / frames, ms[static_cast<size_t>(frames * 0.95)], ms.back());
+  const bench::Times t = bench::summarise(ms);
+  std::printf("scale %.0f (%dx%d): %d repaints, mean %.2f ms, p95 %.2f ms, max %.2f ms\n", scale, w, h, frames, t.mean,
+              t.p95, t.worst);
   std::printf("  Pango layouts per repaint: %.1f for %d text pieces\n",
               static_cast<double>(g_layouts - layouts0) / frames, g_pieces);
-  if (png) cairo_surface_write_to_png(surface, png);
-  gfx::set_context(nullptr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  if (png) cairo_surface_write_to_png(canvas.surface, png);
+  bench::canvas_close(canvas);
   reset();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 200;
-  const char* png = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
-      frames = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
-      png = argv[++i];
-  }
+  const int frames = bench::count_arg(argc, argv, "--frames", 200);
+  const char* png = bench::arg_value(argc, argv, "--png");
   if (!gfx::init(nullptr)) {
     std::fprintf(stderr, "no fonts\n");
     return 1;
