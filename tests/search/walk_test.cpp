@@ -567,6 +567,23 @@ std::string describe(const std::vector<scan::Found>& found) {
   return s;
 }
 
+// Options for two walks of one tree to agree on, named for the failure message.
+struct Variant {
+  const char* what;
+  scan::Options o;
+};
+// The plain listing of roots, then the one with folders, hidden entries and
+// skipped names.
+std::vector<Variant> listings(const Strings& roots) {
+  std::vector<Variant> out{{"list", list_mode(roots)}};
+  scan::Options v = out[0].o;
+  v.include_folders = 1;
+  v.hidden = 1;
+  v.skip = "skipme; */lib";
+  out.push_back({"folders, hidden, skip", v});
+  return out;
+}
+
 TEST(Walk, ReadAheadGivesTheSameOutcomeAsAWalkAlone) {
   Tree t;
   std::mt19937 rng(20240607);
@@ -574,19 +591,9 @@ TEST(Walk, ReadAheadGivesTheSameOutcomeAsAWalkAlone) {
   random_tree(t.at("r1"), rng, 0, &folders);
   random_tree(t.at("r2"), rng, 0, &folders);
   ASSERT_GT(folders, 300);
-  struct Variant {
-    const char* what;
-    scan::Options o;
-  };
-  std::vector<Variant> variants;
-  scan::Options base = list_mode({t.at("r1"), t.at("r2")});
-  variants.push_back({"list", base});
+  std::vector<Variant> variants = listings({t.at("r1"), t.at("r2")});
+  const scan::Options base = variants.front().o;
   scan::Options v = base;
-  v.include_folders = 1;
-  v.hidden = 1;
-  v.skip = "skipme; */lib";
-  variants.push_back({"folders, hidden, skip", v});
-  v = base;
   v.conds = {name_glob("*.so*")};
   v.max_hits = 150;
   variants.push_back({"hit limit", v});
@@ -666,19 +673,9 @@ TEST(Walk, ThePoolGivesTheSameOutcomeAsAWalkAlone) {
     t.dir("r1/empty/a/b");
     t.dir("r1/deep/x/y");
     t.file("r1/deep/x/y/z/lib.so.1");
-    struct Variant {
-      const char* what;
-      scan::Options o;
-    };
-    std::vector<Variant> variants;
-    const scan::Options base = list_mode({t.at("r1"), t.at("r2")});
-    variants.push_back({"list", base});
+    std::vector<Variant> variants = listings({t.at("r1"), t.at("r2")});
+    const scan::Options base = variants.front().o;
     scan::Options v = base;
-    v.include_folders = 1;
-    v.hidden = 1;
-    v.skip = "skipme; */lib";
-    variants.push_back({"folders, hidden, skip", v});
-    v = base;
     v.conds = {name_glob("*.so*")};
     v.include_folders = 1;
     v.one_device = 1;

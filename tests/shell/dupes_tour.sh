@@ -21,14 +21,9 @@ source "$here/tour_lib.sh"
 # Two groups (a pair, three copies; the newest known), a unique file and two
 # empty folders, as the self-test's duplicate tree has them.
 tree=$T/tree
-mkdir -p "$tree/a" "$tree/b" "$tree/c" "$tree/d/sub" "$tree/e1" "$tree/e2/inner"
-printf hello >"$tree/a/note.txt"; printf hello >"$tree/b/note.txt"
-head -c 4000 /dev/zero | tr '\0' x >"$tree/c/big.bin"
-cp "$tree/c/big.bin" "$tree/d/big.bin"; cp "$tree/c/big.bin" "$tree/d/sub/big copy.bin"
+dupes_tree "$tree"
+mkdir -p "$tree/e1" "$tree/e2/inner"
 printf unique >"$tree/u.txt"
-touch -d @1600000000 "$tree/a/note.txt"; touch -d @1700000000 "$tree/b/note.txt"
-touch -d @1500000000 "$tree/c/big.bin"; touch -d @1700000000 "$tree/d/big.bin"
-touch -d @1600000000 "$tree/d/sub/big copy.bin"
 
 if [[ $case_name == perf ]]; then
   python3 - "$tree" "${PERF_GROUPS:-10000}" <<'PY'
@@ -49,17 +44,10 @@ slow=
 # times over; Escape ends it early.
 [[ $case_name == scanning ]] && slow=7000
 if [[ $case_name == shots ]]; then
-  rc=0
-  for look in light dark ar; do
-    SHOT_NAME=result_$look "$0" "result-$look" "$bin" || rc=1
-  done
-  exit "$rc"
+  in_each_look result result_
+  exit
 fi
-case $case_name in
-  result-dark) export QORB_THEME=dark; case_name=result ;;
-  result-ar) export QORB_LANG=ar; case_name=result ;;
-  result-light) case_name=result ;;
-esac
+take_look
 start ${slow:+QORB_SLOW_MS=$slow} QORB_DIR="$tree" QORB_AUTOSTART=1 || exit 1
 at_1280
 wait_log "Duplikatsuche gestartet, 1 Suchorte"
@@ -128,22 +116,11 @@ fi
 wait_log "Suche fertig: 2 Gruppen, 2 leere Ordner, 0 nicht lesbar, "
 wait_id act.go
 shot "${SHOT_NAME:-result}"
-[[ -n "${SHOT_NAME:-}" ]] && { kill "$pid"; wait "$pid"; pid=; exit "$failures"; }
+end_shot_run
 if [[ $case_name == move ]]; then
   # Move, into the folder QORB_FOLDER answers, keeping the subfolders.
-  click_id act#1
-  wait_id act.target
-  click_id act.target
-  wait_log "QORB_FOLDER"
-  click_id act.go
-  wait_id cf.yes
-  shot move_confirm
-  click_id cf.yes
-  wait_log "Aktion fertig: 3 erledigt, "
-  for f in a/note.txt c/big.bin "d/sub/big copy.bin"; do
-    [[ -e "$T/target/$f" ]] || fail "$f is not in the target below its subfolders"
-    [[ -e "$tree/$f" ]] && fail "$f is still in the tree"
-  done
+  move_to_folder act#1 act.target act.go 3
+  moved_below "$tree" "$T/target" a/note.txt c/big.bin "d/sub/big copy.bin"
   stop TERM
   [[ $failures -eq 0 ]] && echo "dupes tour move: ok"
   exit "$failures"

@@ -34,24 +34,17 @@ ln -s "$T/outside" "$tree/links/out"
 hits_total=10
 
 if [[ $case_name == shots ]]; then
-  rc=0
-  for look in light dark ar; do
-    SHOT_NAME=find_$look "$0" "result-$look" "$bin" || rc=1
-  done
-  exit "$rc"
+  in_each_look result find_
+  exit
 fi
-case $case_name in
-  result-dark) export QORB_THEME=dark; case_name=result ;;
-  result-ar) export QORB_LANG=ar; case_name=result ;;
-  result-light) case_name=result ;;
-esac
+take_look
 start QORB_MODE=find QORB_DIR="$tree" QORB_AUTOSTART=1 || exit 1
 at_1280
 wait_log "Dateisuche gestartet, 1 Suchorte"
 wait_log "Dateisuche fertig: $hits_total Treffer, "
 wait_id find.sel.all
 shot "${SHOT_NAME:-result}"
-[[ -n "${SHOT_NAME:-}" ]] && { kill "$pid"; wait "$pid"; pid=; exit "$failures"; }
+end_shot_run
 
 # At 1280 x 720 the content area starts at x 416, the list at (422, 224);
 # rows are 32 high, the column titles lie 22 above the list.
@@ -64,19 +57,8 @@ row_y() { echo $((list_y + 32 * $1 + 16)); }
 if [[ $case_name == actions ]]; then
   # By name: a.txt, draft.txt, FOTO strand.png, notes.md, ...
   for row in 1 3; do xdotool mousemove --window "$wid" 1000 "$(row_y "$row")" click 1; done
-  click_id find.act#1
-  wait_id find.target
-  click_id find.target
-  wait_log "QORB_FOLDER"
-  click_id find.go
-  wait_id cf.yes
-  shot move_confirm
-  click_id cf.yes
-  wait_log "Aktion fertig: 2 erledigt, "
-  for f in "docs/Alt #1/draft.txt" "docs/Alt #1/notes.md"; do
-    [[ -e "$T/target/$f" ]] || fail "$f is not in the target below its subfolders"
-    [[ -e "$tree/$f" ]] && fail "$f is still in the tree"
-  done
+  move_to_folder find.act#1 find.target find.go 2
+  moved_below "$tree" "$T/target" "docs/Alt #1/draft.txt" "docs/Alt #1/notes.md"
   wait_id msg.ok
   shot moved
   click_id msg.ok
@@ -86,10 +68,7 @@ if [[ $case_name == actions ]]; then
   shot history
   click_id jr#0
   wait_log "Undo: 2 done"
-  for f in "docs/Alt #1/draft.txt" "docs/Alt #1/notes.md"; do
-    [[ -e "$tree/$f" ]] || fail "$f did not come back"
-    [[ -e "$T/target/$f" ]] && fail "$f is still in the target"
-  done
+  moved_below "$T/target" "$tree" "docs/Alt #1/draft.txt" "docs/Alt #1/notes.md"
   stop TERM
   [[ $failures -eq 0 ]] && echo "find tour actions: ok"
   exit "$failures"

@@ -35,18 +35,24 @@ wait_cards() {
   mapfile -t ids < <(job_ids)
 }
 
+# On the find screen, scans slowed by $1 ms a listing: the search started
+# as a job twice, then the jobs screen by the toast's link, with both cards.
+two_jobs() {
+  start QORB_SLOW_MS="$1" QORB_DIR="$tree" QORB_MODE=find || exit 1
+  at_1280
+  wait_id asjob && click_id asjob
+  wait_log_times "Auftrag gestartet: " 1
+  click_id asjob
+  wait_log_times "Auftrag gestartet: " 2
+  wait_id toast.link && click_id toast.link
+  wait_cards 2 || exit 1
+}
+
 if [[ $case_name == shots ]]; then
-  rc=0
-  for look in light dark ar; do
-    SHOT_NAME=jobs_$look "$0" "shots-$look" "$bin" || rc=1
-  done
-  exit "$rc"
+  in_each_look shots jobs_
+  exit
 fi
-case $case_name in
-  shots-dark) export QORB_THEME=dark; case_name=shots ;;
-  shots-ar) export QORB_LANG=ar; case_name=shots ;;
-  shots-light) case_name=shots ;;
-esac
+take_look
 
 case $case_name in
   asjob)
@@ -73,14 +79,7 @@ case $case_name in
     wide
     # Each listing 2 s: the walks outlast the clicks up to the pause and the
     # cancel many times over, and a cancel is noticed within one listing.
-    start QORB_SLOW_MS=2000 QORB_DIR="$tree" QORB_MODE=find || exit 1
-    at_1280
-    wait_id asjob && click_id asjob
-    wait_log_times "Auftrag gestartet: " 1
-    click_id asjob
-    wait_log_times "Auftrag gestartet: " 2
-    wait_id toast.link && click_id toast.link
-    wait_cards 2 || exit 1
+    two_jobs 2000
     a=${ids[0]} b=${ids[1]}
     wait_id "job$a.pause"; wait_id "job$b.pause"
     click_id "job$a.pause"
@@ -129,14 +128,7 @@ case $case_name in
     ;;
   shots)
     wide
-    start QORB_SLOW_MS=400 QORB_DIR="$tree" QORB_MODE=find || exit 1
-    at_1280
-    wait_id asjob && click_id asjob
-    wait_log_times "Auftrag gestartet: " 1
-    click_id asjob
-    wait_log_times "Auftrag gestartet: " 2
-    wait_id toast.link && click_id toast.link
-    wait_cards 2 || exit 1
+    two_jobs 400
     click_id "job${ids[1]}.pause"
     click_id jobs.addd; wait_cards 3
     click_id jobs.addr; wait_cards 4

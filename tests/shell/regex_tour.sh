@@ -11,20 +11,14 @@ case_name=$1
 bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
+source "$here/tour_lib.sh"
 if [[ $case_name == shots ]]; then
   rc=0
-  for look in light dark ar; do
-    SHOT_NAME=demo_$look "$0" "demo-$look" "$bin" || rc=1
-  done
+  in_each_look demo demo_ || rc=1
   SHOT_NAME=invalid "$0" invalid "$bin" || rc=1
   exit "$rc"
 fi
-source "$here/tour_lib.sh"
-case $case_name in
-  demo-dark) export QORB_THEME=dark; case_name=demo ;;
-  demo-ar) export QORB_LANG=ar; case_name=demo ;;
-  demo-light) case_name=demo ;;
-esac
+take_look
 # The keep, warning and error colours of the theme.
 if [[ ${QORB_THEME:-} == dark ]]; then
   keep=5dbb63; warning=e0a030; error=f0605a
@@ -62,13 +56,7 @@ result_has() {
 if [[ $case_name == dupes ]]; then
   # A pair and three copies; "big copy.bin" is the row at (537, 360).
   tree=$T/tree
-  mkdir -p "$tree/a" "$tree/b" "$tree/c" "$tree/d/sub"
-  printf hello >"$tree/a/note.txt"; printf hello >"$tree/b/note.txt"
-  head -c 4000 /dev/zero | tr '\0' x >"$tree/c/big.bin"
-  cp "$tree/c/big.bin" "$tree/d/big.bin"; cp "$tree/c/big.bin" "$tree/d/sub/big copy.bin"
-  touch -d @1600000000 "$tree/a/note.txt"; touch -d @1700000000 "$tree/b/note.txt"
-  touch -d @1500000000 "$tree/c/big.bin"; touch -d @1700000000 "$tree/d/big.bin"
-  touch -d @1600000000 "$tree/d/sub/big copy.bin"
+  dupes_tree "$tree"
   start QORB_DIR="$tree" QORB_AUTOSTART=1 || exit 1
   at_1280
   wait_log "Suche fertig: 2 Gruppen, "
@@ -119,7 +107,7 @@ case $case_name in
     for i in 0 2 3 5; do result_has cheat "$i" "$keep" && fail "sample $i still shows a new name"; done
     ;;
 esac
-[[ -n "${SHOT_NAME:-}" ]] && { kill "$pid"; wait "$pid"; pid=; exit "$failures"; }
+end_shot_run
 stop TERM
 [[ $failures -eq 0 ]] && echo "regex tour $case_name: ok"
 exit "$failures"

@@ -12,18 +12,12 @@ case_name=$1
 bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [[ $case_name == shots ]]; then
-  rc=0
-  for look in light dark ar; do "$0" "shot-$look" "$bin" || rc=1; done
-  exit "$rc"
-fi
-case $case_name in
-  shot-dark) export QORB_THEME=dark ;;
-  shot-ar) export QORB_LANG=ar ;;
-esac
-
 source "$here/tour_lib.sh"
-[[ $case_name == shot-ar ]] && export QORB_LANG=ar
+if [[ $case_name == shots ]]; then
+  in_each_look shot rename_
+  exit
+fi
+take_look
 
 # photos: three camera files with their capture time in the EXIF header;
 # trip: one whose new name a folder holds already (folders are not loaded);
@@ -66,8 +60,8 @@ start QORB_MODE=rename QORB_DIR="$tree" QORB_AUTOSTART=1 QORB_SHOT=rename || exi
 at_1280
 wait_log "Umbenennen: 6 Eintraege geladen"
 wait_id ren.filter
-if [[ $case_name == shot-* ]]; then
-  shot "rename_${case_name#shot-}"
+if [[ $case_name == shot ]]; then
+  shot "${SHOT_NAME:-rename}"
   stop TERM
   exit $((failures > 0))
 fi

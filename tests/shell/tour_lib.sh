@@ -188,3 +188,71 @@ until_shot() {
   done
   return 1
 }
+
+# --- Screenshots in each look: a tour's case "shots" runs the tour again as
+# case "<case>-light", "<case>-dark" and "<case>-ar".
+
+# Runs this tour as case "$1-<look>" with SHOT_NAME=$2<look> for each look;
+# false when any run failed.
+in_each_look() {
+  local look rc=0
+  for look in light dark ar; do SHOT_NAME=$2$look "$0" "$1-$look" "$bin" || rc=1; done
+  return "$rc"
+}
+# A look's case puts on its theme or language and leaves case_name <case>;
+# any other case stays as it is.
+take_look() {
+  case $case_name in
+    *-light) ;;
+    *-dark) export QORB_THEME=dark ;;
+    *-ar) export QORB_LANG=ar ;;
+    *) return 0 ;;
+  esac
+  case_name=${case_name%-*}
+}
+# A run for a look's screenshot (SHOT_NAME set) ends here, the shot taken.
+end_shot_run() {
+  [[ -n "${SHOT_NAME:-}" ]] || return 0
+  kill "$pid"; wait "$pid"; pid=
+  exit "$failures"
+}
+
+# --- Trees and file actions the screens' tours share.
+
+# Two groups of duplicates below $1: a pair of small text files and three
+# copies of a 4000-byte file, the newest copy of each known.
+dupes_tree() {
+  mkdir -p "$1/a" "$1/b" "$1/c" "$1/d/sub"
+  printf hello >"$1/a/note.txt"; printf hello >"$1/b/note.txt"
+  head -c 4000 /dev/zero | tr '\0' x >"$1/c/big.bin"
+  cp "$1/c/big.bin" "$1/d/big.bin"; cp "$1/c/big.bin" "$1/d/sub/big copy.bin"
+  touch -d @1600000000 "$1/a/note.txt"; touch -d @1700000000 "$1/b/note.txt"
+  touch -d @1500000000 "$1/c/big.bin"; touch -d @1700000000 "$1/d/big.bin"
+  touch -d @1600000000 "$1/d/sub/big copy.bin"
+}
+
+# A move by the screen's action bar: the action chip $1, the target button
+# $2 (QORB_FOLDER answers it), the go button $3 and its confirmation (shot
+# move_confirm); then waits for the report of $4 entries done.
+move_to_folder() {
+  click_id "$1"
+  wait_id "$2"
+  click_id "$2"
+  wait_log "QORB_FOLDER"
+  click_id "$3"
+  wait_id cf.yes
+  shot move_confirm
+  click_id cf.yes
+  wait_log "Aktion fertig: $4 erledigt, "
+}
+# A failure for each of the paths "$@" that is not below folder $2 or is
+# still below folder $1.
+moved_below() {
+  local from=$1 to=$2 f
+  shift 2
+  for f; do
+    [[ -e $to/$f ]] || fail "$f is not below $to"
+    [[ -e $from/$f ]] && fail "$f is still below $from"
+  done
+  return 0
+}

@@ -58,10 +58,7 @@ TEST_F(ActionTest, MoveRecreatesTheSubfoldersBelowTheTarget) {
   s.move_structure = true;
   search();
   go();
-  for (const char* rel : kMarked) {
-    EXPECT_FALSE(exists(tree.at(rel))) << rel;
-    EXPECT_TRUE(exists(target.path() + "/" + rel)) << rel;
-  }
+  for (const char* rel : kMarked) EXPECT_TRUE(probe::moved_below(tree.path(), target.path(), rel));
   EXPECT_TRUE(result().groups.empty());
 }
 

@@ -5,24 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 
-#include "base/logger.h"
-#include "ops/plan.h"
-#include "search/job.h"
 #include "store/settings_record.h"
 #include "support/temp_dir.h"
-#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
-#include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/toast.h"
-#include "ui/core/widget_probe.h"
 #include "ui/frame/layout.h"
-#include "ui/frame/ui.h"
+#include "ui/screen_probe.h"
 #include "ui/screens/dupes/dupes.h"
 #include "ui/screens/dupes/ids.h"
 #include "ui/screens/dupes/layout.h"
@@ -32,55 +23,29 @@ namespace dupes_test {
 
 namespace dupesui = ui::core::dupesui;
 namespace ids = ui::core::dupesui::ids;
+using probe::logged;
+using probe::set_mtime;
 using testing_support::TempDir;
 
 // The screen area of a 1280 x 720 window right of the search panel, as the
 // frame lays it out.
 inline const gfx::Rect kArea = ui::layout_for(1280, 720).content;
 
-// Sets a file's modification time to t seconds since the epoch.
-inline void set_mtime(const std::string& path, int64_t t) {
-  std::error_code ec;
-  const auto sys = std::chrono::system_clock::time_point(std::chrono::seconds(t));
-  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::from_sys(sys), ec);
-  ASSERT_FALSE(ec) << path;
-}
-
-// True when a log line of the tail begins with text after its time and level.
-inline bool logged(const std::string& text) {
-  for (const std::string& line : logger::tail(500))
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
-// One home for the whole test program: GLib keeps the first home folder it
-// sees for the run, and the trash lives there.
-inline const TempDir& shared_home() {
-  static TempDir home;
-  return home;
-}
-
-struct DupesTest : probe::ToolkitTest {
+struct DupesTest : probe::ScreenTest {
   void SetUp() override {
-    probe::ToolkitTest::SetUp();
-    theme::set_dark(false);
-    testing_support::isolate_home(shared_home().path());
+    probe::ScreenTest::SetUp();
+    testing_support::isolate_home(home.path());
     logger::reset();
-    ui::core::S = &s;
-    ui::core::ctx.save_at = 0;
     dupesui::reset();
     s.dup_root = {tree.path()};
   }
   void TearDown() override {
-    scan::cancel();
-    scan::join();
-    scan::take_result();
-    while (ops::running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ui::core::action_frame();
-    ui::core::release_fields();
-    dupesui::reset();
-    probe::ToolkitTest::TearDown();
+    probe::end_scan();
+    probe::wait_for_action();
+    probe::ScreenTest::TearDown();
   }
+  void draw() override { dupesui::draw_base(kArea); }
+  void clear() override { dupesui::reset(); }
 
   // Two groups (a pair of small text files, three copies of a 4000-byte
   // file) with the newest copy known, one unique file and two empty folders.
@@ -106,36 +71,11 @@ struct DupesTest : probe::ToolkitTest {
   void search(bool test = false) {
     dupesui::start_search(test);
     ASSERT_EQ(dupesui::g_screen.state, dupesui::st_scanning);
-    for (int i = 0; i < 4000 && dupesui::g_screen.state == dupesui::st_scanning; ++i) {
-      dupesui::frame(0.016);
-      if (dupesui::g_screen.state == dupesui::st_scanning) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    probe::frames_while([] { return dupesui::g_screen.state == dupesui::st_scanning; }, [] { dupesui::frame(0.016); });
     ASSERT_EQ(dupesui::g_screen.state, dupesui::st_result);
     paint();
   }
-
-  // The screen's base at its place, then the frame's own overlay painting
-  // over it on the same canvas.
-  void paint() {
-    p.base([] { dupesui::draw_base(kArea); });
-    ui::draw_overlay(static_cast<int>(p.w), static_cast<int>(p.h));
-  }
-  ui::LiveView live() {
-    ui::LiveView v;
-    dupesui::live(v);
-    return v;
-  }
-  void click(const std::string& id) {
-    paint();
-    ASSERT_TRUE(p.has(id)) << "no region " << id;
-    p.click(id);
-    paint();
-  }
-  void pick(const std::string& id, int n) {
-    click(id);
-    ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup) << id;
-    click("popup#" + std::to_string(n));
-  }
+  ui::LiveView live() { return probe::live_of(dupesui::live); }
 
   // The screen y of the middle of row i.
   float row_y(size_t i) const {
@@ -173,15 +113,12 @@ struct DupesTest : probe::ToolkitTest {
   void confirm_and_wait() {
     ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::confirm);
     click("cf.yes");
-    for (int i = 0; i < 2000 && ops::running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ui::core::action_frame();
+    probe::wait_for_action();
     paint();
   }
 
-  const TempDir& home = shared_home();
+  const TempDir& home = probe::shared_home();
   TempDir tree;
-  Settings s;
-  probe::Probe p;
 };
 
 }  // namespace dupes_test

@@ -5,29 +5,25 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "base/logger.h"
-#include "ops/plan.h"
 #include "search/job.h"
 #include "store/settings_record.h"
 #include "support/temp_dir.h"
-#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
-#include "ui/core/field.h"
 #include "ui/core/hit.h"
-#include "ui/core/widget_probe.h"
 #include "ui/frame/layout.h"
-#include "ui/frame/ui.h"
+#include "ui/screen_probe.h"
 #include "ui/screens/find/actions.h"
 #include "ui/screens/find/state.h"
 
 namespace find_test {
 
 namespace findui = ui::core::findui;
+using probe::logged;
+using probe::wait_for_action;
 using testing_support::TempDir;
 
 // The bar's place: the bottom of the screen area, as tall as the action
@@ -38,36 +34,20 @@ inline gfx::Rect bar_rect() {
   return {a.x, a.y + a.h - h, a.w, h};
 }
 
-// True when a log line of the tail holds text.
-inline bool logged(const std::string& text) {
-  for (const std::string& line : logger::tail(500))
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
-// One home for the whole test program: GLib keeps the first home folder it
-// sees for the run, and the trash lives there.
-inline const TempDir& shared_home() {
-  static TempDir home;
-  return home;
-}
-
-struct ActionsTest : probe::ToolkitTest {
+struct ActionsTest : probe::ScreenTest {
   void SetUp() override {
-    probe::ToolkitTest::SetUp();
-    theme::set_dark(false);
-    testing_support::isolate_home(shared_home().path());
+    probe::ScreenTest::SetUp();
+    testing_support::isolate_home(home.path());
     logger::reset();
-    ui::core::S = &s;
-    ui::core::ctx.save_at = 0;
     findui::g_screen = findui::Screen{};
   }
   void TearDown() override {
     wait_for_action();
-    ui::core::release_fields();
-    findui::g_screen = findui::Screen{};
-    probe::ToolkitTest::TearDown();
+    probe::ScreenTest::TearDown();
   }
+  // The bar in the base layer; the overlay comes over it.
+  void draw() override { findui::draw_action_bar(bar_rect()); }
+  void clear() override { findui::g_screen = findui::Screen{}; }
 
   // Lists every file, folder and link below the tree, as the screen's
   // search does, and shows the result with nothing marked.
@@ -102,22 +82,6 @@ struct ActionsTest : probe::ToolkitTest {
     return out;
   }
 
-  // The bar in the base layer, then the frame's overlay painting over it.
-  void paint() {
-    p.base([] { findui::draw_action_bar(bar_rect()); });
-    ui::draw_overlay(static_cast<int>(p.w), static_cast<int>(p.h));
-  }
-  void click(const std::string& id) {
-    paint();
-    ASSERT_TRUE(p.has(id)) << "no region " << id;
-    p.click(id);
-    paint();
-  }
-  // Waits for a running file action and handles its report as the frame does.
-  void wait_for_action() {
-    for (int i = 0; i < 5000 && ops::running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ui::core::action_frame();
-  }
   // The go button, then OK in its confirmation, then the report.
   void go() {
     click(findui::kGoId);
@@ -127,10 +91,8 @@ struct ActionsTest : probe::ToolkitTest {
     paint();
   }
 
-  const TempDir& home = shared_home();
+  const TempDir& home = probe::shared_home();
   TempDir tree;
-  Settings s;
-  probe::Probe p;
 };
 
 }  // namespace find_test

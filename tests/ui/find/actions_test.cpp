@@ -290,10 +290,8 @@ TEST_F(FindActions, AMoveRecreatingSubfoldersLandsBelowTheTargetIsJournalledAndU
                 ". Undo via History.\n\nIncluding 1 folder – with everything inside it.");
   click("cf.yes");
   wait_for_action();
-  for (const char* rel : {"d/sub/b.txt", "y/z.txt", "x.txt"}) {
-    EXPECT_FALSE(exists(tree.at(rel))) << rel;
-    EXPECT_TRUE(exists(target.path() + "/" + rel)) << rel;
-  }
+  for (const char* rel : {"d/sub/b.txt", "y/z.txt", "x.txt"})
+    EXPECT_TRUE(probe::moved_below(tree.path(), target.path(), rel));
   EXPECT_TRUE(exists(tree.at("d/a.txt")));
   const std::vector<ops::Batch> batches = ops::journal();
   ASSERT_FALSE(batches.empty());

@@ -6,22 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "base/logger.h"
 #include "search/job.h"
 #include "store/settings_record.h"
 #include "support/temp_dir.h"
 #include "ui/core/dialogs.h"
-#include "ui/core/field.h"
 #include "ui/core/hit.h"
-#include "ui/core/widget_probe.h"
 #include "ui/frame/layout.h"
-#include "ui/frame/ui.h"
+#include "ui/screen_probe.h"
 #include "ui/screens/find/find.h"
 #include "ui/screens/find/ids.h"
 #include "ui/screens/find/layout.h"
@@ -31,15 +26,10 @@ namespace find_test {
 
 namespace findui = ui::core::findui;
 namespace ids = ui::core::findui::ids;
+using probe::logged;
 using testing_support::TempDir;
 
 inline const gfx::Rect kArea = ui::layout_for(1280, 720).content;
-
-inline bool logged(const std::string& text) {
-  for (const std::string& line : logger::tail(500))
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
 
 // A made-up entry below root "/r": rel "/"-joined, a folder when rel ends in "/".
 inline scan::Found entry(std::string rel, uint64_t size = 0, int64_t mtime = 0) {
@@ -67,34 +57,26 @@ inline std::shared_ptr<scan::Result> result_of(std::vector<scan::Found> found) {
   return r;
 }
 
-struct FindTest : probe::ToolkitTest {
+struct FindTest : probe::ScreenTest {
   void SetUp() override {
-    probe::ToolkitTest::SetUp();
-    theme::set_dark(false);
+    probe::ScreenTest::SetUp();
     logger::reset();
-    ui::core::S = &s;
-    ui::core::ctx.save_at = 0;
     findui::reset();
     s.mode = static_cast<int32_t>(ui::Mode::find);
     s.find_root = {tree.path()};
   }
   void TearDown() override {
-    scan::cancel();
-    scan::join();
-    scan::take_result();
-    ui::core::release_fields();
-    findui::reset();
-    probe::ToolkitTest::TearDown();
+    probe::end_scan();
+    probe::ScreenTest::TearDown();
   }
+  void draw() override { findui::draw_base(kArea); }
+  void clear() override { findui::reset(); }
 
   // Starts the screen's search and steps frames until it has ended.
   void search() {
     findui::start();
     ASSERT_EQ(findui::g_screen.state, findui::st_scanning);
-    for (int i = 0; i < 4000 && findui::g_screen.state == findui::st_scanning; ++i) {
-      findui::frame(0.016);
-      if (findui::g_screen.state == findui::st_scanning) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    probe::frames_while([] { return findui::g_screen.state == findui::st_scanning; }, [] { findui::frame(0.016); });
     ASSERT_EQ(findui::g_screen.state, findui::st_result);
     paint();
   }
@@ -103,21 +85,7 @@ struct FindTest : probe::ToolkitTest {
     paint();
   }
 
-  void paint() {
-    p.base([] { findui::draw_base(kArea); });
-    ui::draw_overlay(static_cast<int>(p.w), static_cast<int>(p.h));
-  }
-  ui::LiveView live() {
-    ui::LiveView v;
-    findui::live(v);
-    return v;
-  }
-  void click(const std::string& id) {
-    paint();
-    ASSERT_TRUE(p.has(id)) << "no region " << id;
-    p.click(id);
-    paint();
-  }
+  ui::LiveView live() { return probe::live_of(findui::live); }
 
   const ui::core::List& list() const { return findui::g_screen.list; }
   // The names of the rows in display order.
@@ -154,8 +122,6 @@ struct FindTest : probe::ToolkitTest {
   }
 
   TempDir tree;
-  Settings s;
-  probe::Probe p;
 };
 
 }  // namespace find_test

@@ -59,6 +59,16 @@ struct JobsTest : frame_probe::FrameProbe {
     }
     return false;
   }
+  // A job added by the list's button add (find, duplicates, rename); its id.
+  int64_t add(const char* button) {
+    const size_t before = jobs::all().size();
+    click(button);
+    if (jobs::all().size() != before + 1) {
+      ADD_FAILURE() << button << " added no job";
+      return 0;
+    }
+    return jobs::all().back().id;
+  }
   bool has(const std::string& id) const { return hits().count(id) != 0; }
   static std::string card(int64_t id, const char* part) { return ui::core::jobsui::ids::card(id, part); }
   const jobs::Entry& job(size_t i) const { return jobs::all().at(i); }

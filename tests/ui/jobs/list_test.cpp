@@ -112,10 +112,7 @@ TEST_F(JobList, UniqueNamesNeverPassTheStoredLength) {
 TEST_F(JobList, StartAllSkipsRunningAndPausedJobsAndIsOffWhenNoneIsLeft) {
   SLOWED_BY(kSlowMs);
   widen();
-  click(ids::kAddFind);
-  click(ids::kAddFind);
-  click(ids::kAddDupes);
-  const int64_t a = job(0).id, b = job(1).id, c = job(2).id;
+  const int64_t a = add(ids::kAddFind), b = add(ids::kAddFind), c = add(ids::kAddDupes);
   click(card(a, ".start"));
   ASSERT_TRUE(live_is(a, jobs::running));
   click(card(a, ".pause"));

@@ -52,9 +52,7 @@ TEST_F(JobRuns, StartAsJobStartsItInTheBackgroundAndLinksToTheJobs) {
 TEST_F(JobRuns, TwoJobsOverOneTreeArePausedAndCancelledEachOnItsOwn) {
   SLOWED_BY(kSlowMs);
   widen();
-  click(ids::kAddFind);
-  click(ids::kAddDupes);
-  const int64_t a = job(0).id, b = job(1).id;
+  const int64_t a = add(ids::kAddFind), b = add(ids::kAddDupes);
   click(ids::kStartAll);
   ASSERT_EQ(jobs::running_count(), 2u);
   EXPECT_TRUE(has(card(a, ".pause")));
@@ -89,8 +87,7 @@ TEST_F(JobRuns, TwoJobsOverOneTreeArePausedAndCancelledEachOnItsOwn) {
 TEST_F(JobRuns, AWalkingJobShowsASweepAndItsCountsInTheLiveLayer) {
   SLOWED_BY(kSlowMs);
   widen();
-  click(ids::kAddFind);
-  const int64_t id = job(0).id;
+  const int64_t id = add(ids::kAddFind);
   click(card(id, ".start"));
   ASSERT_TRUE(frames_until([&] { return jobs::find(id)->job->progress().entries > 0; }));
   ASSERT_TRUE(live_is(id, jobs::running));
@@ -121,9 +118,7 @@ TEST_F(JobRuns, AWalkingJobShowsASweepAndItsCountsInTheLiveLayer) {
 }
 
 TEST_F(JobRuns, OpeningADoneJobPutsItsSetupAndResultIntoItsScreen) {
-  click(ids::kAddDupes);
-  click(ids::kAddFind);
-  const int64_t dupes = job(0).id, find = job(1).id;
+  const int64_t dupes = add(ids::kAddDupes), find = add(ids::kAddFind);
   click(ids::kStartAll);
   ASSERT_TRUE(frames_until([&] { return live_is(dupes, jobs::done) && live_is(find, jobs::done); }));
   EXPECT_EQ(job(0).res_a, 0u);  // no two files are equal
@@ -156,8 +151,7 @@ TEST_F(JobRuns, OpeningADoneJobPutsItsSetupAndResultIntoItsScreen) {
 }
 
 TEST_F(JobRuns, ANameEditMakesADoneJobReadyAndNeverLeavesTheNameEmptyOrLong) {
-  click(ids::kAddFind);
-  const int64_t id = job(0).id;
+  const int64_t id = add(ids::kAddFind);
   const std::string first = job(0).cfg.name;
   click(card(id, ".start"));
   ASSERT_TRUE(frames_until([&] { return live_is(id, jobs::done); }));
@@ -190,8 +184,7 @@ TEST_F(JobRuns, ANameEditMakesADoneJobReadyAndNeverLeavesTheNameEmptyOrLong) {
 TEST_F(JobRuns, ApplyingAnEditedSetupToAStartedJobDropsTheOldRun) {
   SLOWED_BY(kSlowMs);
   widen();
-  click(ids::kAddFind);
-  const int64_t id = job(0).id;
+  const int64_t id = add(ids::kAddFind);
   click(card(id, ".edit"));
   EXPECT_EQ(s.mode, 3);
   ASSERT_TRUE(has(ui::core::search::ids::kJobApply));

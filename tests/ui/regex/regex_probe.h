@@ -10,12 +10,11 @@
 #include "i18n/i18n.h"
 #include "i18n/theme.h"
 #include "store/settings_record.h"
-#include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/icons.h"
-#include "ui/core/widget_probe.h"
 #include "ui/frame/layout.h"
 #include "ui/frame/ui.h"
+#include "ui/screen_probe.h"
 #include "ui/screens/regex/eval.h"
 #include "ui/screens/regex/ids.h"
 #include "ui/screens/regex/regex.h"
@@ -31,31 +30,18 @@ inline gfx::Rect area() {
   return {L.panel.x, L.panel.y, L.content.x + L.content.w - L.panel.x, L.panel.h};
 }
 
-struct RegexTest : probe::ToolkitTest {
+struct RegexTest : probe::ScreenTest {
   void SetUp() override {
-    probe::ToolkitTest::SetUp();
-    theme::set_dark(false);
-    ui::core::ctx.save_at = 0;
+    probe::ScreenTest::SetUp();
     regexui::g_screen = {};
-    settings.mode = static_cast<int>(ui::Mode::regex);
+    s.mode = static_cast<int>(ui::Mode::regex);
   }
-  void TearDown() override {
-    ui::core::release_fields();
+  void draw() override { regexui::draw_base(area()); }
+  void clear() override {
     regexui::g_screen = {};
     ui::core::ctx.toast = {};
-    probe::ToolkitTest::TearDown();
   }
 
-  void paint() {
-    p.base([] { regexui::draw_base(area()); });
-    ui::draw_overlay(static_cast<int>(p.w), static_cast<int>(p.h));
-  }
-  void click(const std::string& id) {
-    paint();
-    ASSERT_TRUE(p.has(id)) << "no region " << id;
-    p.click(id);
-    paint();
-  }
   // Focuses the field id (a click selects its whole text) and types text
   // over it.
   void type_into(const std::string& id, const std::string& text) {
@@ -63,7 +49,7 @@ struct RegexTest : probe::ToolkitTest {
     ui::on_text(text);
     paint();
   }
-  const regexui::Evaluation& eval() { return regexui::evaluate(settings); }
+  const regexui::Evaluation& eval() { return regexui::evaluate(s); }
 
   // Pixels of colour c (alpha ignored) in the logical rectangle r.
   int count_colour(const gfx::Rect& r, uint32_t c) {
@@ -83,9 +69,6 @@ struct RegexTest : probe::ToolkitTest {
     const gfx::Rect c = p.box(ids::kCase), s = p.box(ids::sample(0)), a = p.box(ids::kAdd);
     return {s.x, c.y + 34, a.x + a.w - s.x, 22};
   }
-
-  Settings& s = settings;
-  probe::Probe p;
 };
 
 }  // namespace regex_test

@@ -6,26 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "base/logger.h"
 #include "ops/journal.h"
-#include "ops/plan.h"
 #include "rename/rules.h"
-#include "search/job.h"
 #include "store/settings_record.h"
 #include "support/temp_dir.h"
-#include "ui/core/action_card.h"
 #include "ui/core/dialogs.h"
-#include "ui/core/field.h"
 #include "ui/core/hit.h"
-#include "ui/core/widget_probe.h"
 #include "ui/frame/layout.h"
-#include "ui/frame/ui.h"
+#include "ui/screen_probe.h"
 #include "ui/screens/rename/layout.h"
 #include "ui/screens/rename/rename.h"
 #include "ui/screens/rename/state.h"
@@ -33,6 +24,7 @@
 namespace rename_test {
 
 namespace renameui = ui::core::renameui;
+using probe::logged;
 using testing_support::TempDir;
 
 inline const gfx::Rect kArea = ui::layout_for(1280, 720).content;
@@ -48,25 +40,11 @@ inline renamer::Rule replace(const std::string& find, const std::string& with, b
   return r;
 }
 
-inline bool logged(const std::string& text) {
-  for (const std::string& line : logger::tail(500))
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
-inline const TempDir& shared_home() {
-  static TempDir home;
-  return home;
-}
-
-struct RenameTest : probe::ToolkitTest {
+struct RenameTest : probe::ScreenTest {
   void SetUp() override {
-    probe::ToolkitTest::SetUp();
-    theme::set_dark(false);
-    testing_support::isolate_home(shared_home().path());
+    probe::ScreenTest::SetUp();
+    testing_support::isolate_home(home.path());
     logger::reset();
-    ui::core::S = &s;
-    ui::core::ctx.save_at = 0;
     ui::core::ctx.now = 1000;
     renameui::reset();
     s.mode = static_cast<int>(ui::Mode::rename);
@@ -74,18 +52,12 @@ struct RenameTest : probe::ToolkitTest {
     ops::clear_journal();
   }
   void TearDown() override {
-    scan::cancel();
-    scan::join();
-    scan::take_result();
-    wait_ops();
-    ui::core::action_frame();
-    ui::core::release_fields();
-    renameui::reset();
-    probe::ToolkitTest::TearDown();
+    probe::end_scan();
+    probe::wait_for_action();
+    probe::ScreenTest::TearDown();
   }
-  static void wait_ops() {
-    for (int i = 0; i < 4000 && ops::running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  void draw() override { renameui::draw_base(kArea); }
+  void clear() override { renameui::reset(); }
 
   void files(const std::vector<std::string>& rels) {
     for (const std::string& r : rels) testing_support::write_file(tree.at(r), r);
@@ -94,12 +66,13 @@ struct RenameTest : probe::ToolkitTest {
   void load() {
     renameui::load_files();
     ASSERT_TRUE(renameui::busy());
-    for (int i = 0; i < 4000 && renameui::busy(); ++i) {
-      renameui::frame(0.016);
-      if (renameui::busy()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    take_load();
     ASSERT_FALSE(renameui::busy());
     paint();
+  }
+  // Frames until a load under way is taken over.
+  static void take_load() {
+    probe::frames_while(renameui::busy, [] { renameui::frame(0.016); });
   }
   void rules(std::vector<renamer::Rule> r) {
     s.rule = std::move(r);
@@ -107,21 +80,7 @@ struct RenameTest : probe::ToolkitTest {
     paint();
   }
 
-  void paint() {
-    p.base([] { renameui::draw_base(kArea); });
-    ui::draw_overlay(static_cast<int>(p.w), static_cast<int>(p.h));
-  }
-  ui::LiveView live() {
-    ui::LiveView v;
-    renameui::live(v);
-    return v;
-  }
-  void click(const std::string& id) {
-    paint();
-    ASSERT_TRUE(p.has(id)) << "no region " << id;
-    p.click(id);
-    paint();
-  }
+  ui::LiveView live() { return probe::live_of(renameui::live); }
   // A press on shown row i through the frame's dispatch; true when taken.
   bool press_row(size_t i, int button = 1, int clicks = 1) {
     live();
@@ -150,12 +109,8 @@ struct RenameTest : probe::ToolkitTest {
   void confirm_and_wait() {
     ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::confirm);
     click("cf.yes");
-    wait_ops();
-    ui::core::action_frame();
-    for (int i = 0; i < 4000 && renameui::busy(); ++i) {
-      renameui::frame(0.016);
-      if (renameui::busy()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    probe::wait_for_action();
+    take_load();
     paint();
   }
   void close_report() {
@@ -163,10 +118,8 @@ struct RenameTest : probe::ToolkitTest {
     paint();
   }
 
-  const TempDir& home = shared_home();
+  const TempDir& home = probe::shared_home();
   TempDir tree;
-  Settings s;
-  probe::Probe p;
 };
 
 }  // namespace rename_test

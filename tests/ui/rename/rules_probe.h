@@ -14,12 +14,11 @@
 #include "rename/rules.h"
 #include "store/settings_record.h"
 #include "ui/core/dialogs.h"
-#include "ui/core/field.h"
 #include "ui/core/hit.h"
 #include "ui/core/scroll.h"
-#include "ui/core/widget_probe.h"
 #include "ui/frame/layout.h"
 #include "ui/frame/ui.h"
+#include "ui/screen_probe.h"
 #include "ui/screens/rename/rename.h"
 #include "ui/screens/rename/rule_ids.h"
 #include "ui/screens/rename/rules.h"
@@ -40,19 +39,21 @@ inline const gfx::Rect kArea = rules_area(ui::layout_for(1280, 720).content);
 
 inline std::string card(size_t i, const char* part) { return renameui::rule_ids::card(i, part); }
 
-struct RulesTest : probe::ToolkitTest {
+struct RulesTest : probe::ScreenTest {
   void SetUp() override {
-    probe::ToolkitTest::SetUp();
-    theme::set_dark(false);
-    ui::core::ctx.save_at = 0;
+    probe::ScreenTest::SetUp();
     ui::core::ctx.toast = {};
     renameui::g_screen = {};
   }
-  void TearDown() override {
-    ui::core::release_fields();
+  // The rules at area, with the base layer's bar list emptied first as the
+  // frame does.
+  void draw() override {
+    ui::core::vbars_begin(0);
+    renameui::draw_rules(area);
+  }
+  void clear() override {
     renameui::g_screen = {};
     ui::core::ctx.toast = {};
-    probe::ToolkitTest::TearDown();
   }
 
   std::vector<Rule>& rules() { return settings.rule; }
@@ -64,25 +65,6 @@ struct RulesTest : probe::ToolkitTest {
     return rules().back();
   }
 
-  void paint(const gfx::Rect& area = kArea) {
-    p.base([area] {
-      ui::core::vbars_begin(0);
-      renameui::draw_rules(area);
-    });
-    ui::draw_overlay(static_cast<int>(p.w), static_cast<int>(p.h));
-  }
-  void click(const std::string& id) {
-    paint();
-    ASSERT_TRUE(p.has(id)) << "no region " << id;
-    p.click(id);
-    paint();
-  }
-  // Opens the drop-down or menu id and picks entry n.
-  void pick(const std::string& id, int n) {
-    click(id);
-    ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup) << id;
-    click("popup#" + std::to_string(n));
-  }
   // Focuses field id by a click (all selected) and types text over it.
   void type(const std::string& id, const std::string& text) {
     click(id);
@@ -90,16 +72,8 @@ struct RulesTest : probe::ToolkitTest {
     ui::core::field_text(text);
     paint();
   }
-  bool has(const std::string& id) {
-    paint();
-    return p.has(id);
-  }
-  gfx::Rect box(const std::string& id) {
-    paint();
-    return p.box(id);
-  }
 
-  probe::Probe p;
+  gfx::Rect area = kArea;  // where the rules are painted
 };
 
 }  // namespace rules_test

@@ -40,8 +40,8 @@ TEST_F(RulesTest, AnEmptyListShowsTheExplanationAndTheSevenChipsInRows) {
                          "tpl.copy_counter"};
   std::vector<float> lines;  // from the first chip's top to the last one's
   for (float width : {kArea.w, 420.0f}) {
-    const gfx::Rect area{kArea.x, kArea.y, width, 300};
-    paint(area);
+    area = {kArea.x, kArea.y, width, 300};
+    paint();
     EXPECT_FALSE(p.has(card(0, ".on")));
     gfx::Rect last{};
     for (const char* id : chips) {

@@ -17,9 +17,9 @@
 #include "ui/core/hit.h"
 #include "ui/core/keys.h"
 #include "ui/core/toast.h"
-#include "ui/core/widget_probe.h"
 #include "ui/frame/layout.h"
 #include "ui/frame/ui.h"
+#include "ui/screen_probe.h"
 #include "ui/screens/search/ids.h"
 #include "ui/screens/search/internal.h"
 #include "ui/screens/search/search.h"
@@ -32,14 +32,11 @@ namespace ids = ui::core::search::ids;
 // The panel of a 1280 x 720 window, as the frame lays it out.
 inline const gfx::Rect kPanel = ui::layout_for(1280, 720).panel;
 
-struct PanelTest : probe::ToolkitTest {
+struct PanelTest : probe::ScreenTest {
   void SetUp() override {
-    probe::ToolkitTest::SetUp();
+    probe::ScreenTest::SetUp();
     testing_support::isolate_home(home.path());
     screens_fake::reset();
-    theme::set_dark(false);
-    ui::core::S = &s;
-    ui::core::ctx.save_at = 0;
     search::g_edit_job = 0;
     // The panel keeps its scroll offset between paintings: back to the top.
     paint();
@@ -47,29 +44,12 @@ struct PanelTest : probe::ToolkitTest {
     ui::core::release_fields();
     ui::core::ctx.ov = ui::core::Overlay::none;
   }
-  void TearDown() override {
-    ui::core::release_fields();
-    ui::core::ctx.save_at = 0;
-    probe::ToolkitTest::TearDown();
-  }
-
-  // The panel at its place, then the frame's own overlay painting over it
-  // on the same canvas.
-  void paint() {
-    p.base([] { search::draw(kPanel); });
-    ui::draw_overlay(static_cast<int>(p.w), static_cast<int>(p.h));
-  }
-  bool has(const std::string& id) {
-    paint();
-    return p.has(id);
-  }
-  gfx::Rect box(const std::string& id) {
-    paint();
-    return p.box(id);
-  }
+  // The panel at its place; the overlay comes over it.
+  void draw() override { search::draw(kPanel); }
+  void clear() override { ui::core::ctx.save_at = 0; }
   // Scrolls the panel until id is on the hit map (from the top down); false
   // when it is nowhere.
-  bool reveal(const std::string& id) {
+  bool reveal(const std::string& id) override {
     paint();
     if (p.has(id)) return true;
     search::wheel(kPanel.x + 50, kPanel.y + 50, 1e6f);
@@ -79,18 +59,6 @@ struct PanelTest : probe::ToolkitTest {
       paint();
     }
     return p.has(id);
-  }
-  // Paints, clicks id's centre (scrolled into view), paints again.
-  void click(const std::string& id) {
-    ASSERT_TRUE(reveal(id)) << "no region " << id;
-    p.click(id);
-    paint();
-  }
-  // Opens the drop-down or menu id and picks entry n.
-  void pick(const std::string& id, int n) {
-    click(id);
-    ASSERT_EQ(ui::core::ctx.ov, ui::core::Overlay::popup) << id;
-    click("popup#" + std::to_string(n));
   }
   // Focuses the text field id, empties it and types text.
   void type(const std::string& id, const std::string& text) {
@@ -105,8 +73,6 @@ struct PanelTest : probe::ToolkitTest {
   void png(const std::string& path) { cairo_surface_write_to_png(p.canvas->surface, path.c_str()); }
 
   testing_support::TempDir home;
-  Settings s;
-  probe::Probe p;
 };
 
 }  // namespace panel_test
