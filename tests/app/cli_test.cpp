@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <chrono>
 #include <cstring>
@@ -23,6 +22,7 @@
 using testing_support::TempDir;
 using testing_support::run_capture;
 using testing_support::write_file;
+using testing_support::set_mtime;
 
 namespace {
 
@@ -135,11 +135,6 @@ std::string after_wipe(const std::string& err) {
   const std::string wipe = "\r" + std::string(80, ' ') + "\r";
   const size_t at = err.rfind(wipe);
   return at == std::string::npos ? "(no wipe) " + err : err.substr(at + wipe.size());
-}
-
-void set_mtime(const std::string& path, time_t t) {
-  struct utimbuf b{t, t};
-  ::utime(path.c_str(), &b);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ using testing_support::exists;
 using testing_support::in_child_as_nobody;
 using testing_support::make_dirs;
 using testing_support::read_file;
+using testing_support::set_mtime;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -56,11 +57,6 @@ ops::Plan plan_of(ops::Kind kind, std::vector<ops::Item> items, const std::strin
   p.items = std::move(items);
   p.dest = dest;
   return p;
-}
-
-void set_mtime(const std::string& path, int64_t sec) {
-  struct timespec t[2] = {{sec, 0}, {sec, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW), 0);
 }
 
 std::string problem_of(const ops::Report& r, std::size_t i = 0) {

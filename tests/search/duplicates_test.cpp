@@ -20,6 +20,7 @@
 namespace {
 
 namespace ts = testing_support;
+using testing_support::set_mtime;
 
 // Deterministic bytes that differ from seed to seed.
 std::string blob(size_t n, uint32_t seed) {
@@ -32,11 +33,6 @@ std::string blob(size_t n, uint32_t seed) {
     s[i] = static_cast<char>(x);
   }
   return s;
-}
-
-void set_mtime(const std::string& path, int64_t secs) {
-  struct timespec t[2] = {{secs, 0}, {secs, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
 scan::Options content(const std::vector<std::string>& roots) {

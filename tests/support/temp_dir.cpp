@@ -1,5 +1,6 @@
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,6 +59,14 @@ void write_file(const std::string& path, const std::string& bytes) {
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!f) {
     std::fprintf(stderr, "write_file %s failed\n", path.c_str());
+    std::abort();
+  }
+}
+
+void set_mtime(const std::string& path, int64_t secs) {
+  const struct timespec t[2] = {{secs, 0}, {secs, 0}};
+  if (::utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW) != 0) {
+    std::fprintf(stderr, "set_mtime %s failed\n", path.c_str());
     std::abort();
   }
 }

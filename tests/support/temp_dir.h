@@ -2,6 +2,7 @@
 // file helpers and running a command as an unprivileged user.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ std::string read_file(const std::string& path);
 std::vector<std::string> lines_of(const std::string& text);
 // True when anything is at path, a dangling symbolic link too (lstat).
 bool exists(const std::string& path);
+// Sets the access and modification time of path itself (a link is not
+// followed) to secs since the epoch. Aborts on failure, as write_file.
+void set_mtime(const std::string& path, int64_t secs);
 
 // Sets (value given) or removes (null) an environment variable for the
 // object's lifetime, then restores what was there.

@@ -9,10 +9,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "base/logger.h"
@@ -41,13 +39,7 @@ inline const testing_support::TempDir& shared_home() {
   return home;
 }
 
-// Sets a file's modification time to t seconds since the epoch.
-inline void set_mtime(const std::string& path, int64_t t) {
-  std::error_code ec;
-  const auto sys = std::chrono::system_clock::time_point(std::chrono::seconds(t));
-  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::from_sys(sys), ec);
-  ASSERT_FALSE(ec) << path;
-}
+using testing_support::set_mtime;
 
 // Success when rel is gone from below folder from and stands at the same
 // place below folder to.
