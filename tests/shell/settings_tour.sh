@@ -71,6 +71,9 @@ case $case_name in
     wait_id lang#0
     # German ("Deutsch") is the table's eighth language, after "Automatic".
     scroll_to lang#8 || fail "no row lang#8"
+    # The wheel's scroll eases, and notches may still be on their way: the
+    # row's place is the settled one.
+    wait_settled
     click_id lang#8
     wait_gone lang#0
     wait_id set.close
