@@ -31,17 +31,19 @@ row_is() {
   pixel_is "$2" "$((${rx%.*} + 3))" "$((${ry%.*} + ${rh%.*} / 2))" "$3"
 }
 # The help's text view scrolled down until region $1 shows (12 notches at
-# a time, at most 4 times).
+# a time, at most 4 times), and settled: a busy program may still be taking
+# the last notches when the region first shows.
 scroll_to() {
   local i r x y
   r=$(hit_rect help.nav0) || return 1
   read -r x y _ _ <<<"$r"
   xdotool mousemove --window "$wid" "$((${x%.*} + 500))" "$((${y%.*} + 200))"
   for ((i = 0; i < 4; i++)); do
-    has_id "$1" && return 0
+    has_id "$1" && break
     xdotool click --repeat 12 --delay 5 5
-    poll 2 has_id "$1" && return 0
+    poll 2 has_id "$1" && break
   done
+  wait_settled
   has_id "$1"
 }
 
@@ -67,8 +69,6 @@ case $case_name in
     # rename tab, the help closed, the new rule on a card of its own.
     click_id help.nav5
     scroll_to help.take3 || fail "no example button after going back"
-    # The wheel's scroll eases: the button's place is the settled one.
-    wait_settled
     click_id help.take3
     wait_gone help.nav0 || fail "Use as rule left the help open"
     wait_id rule0.on || fail "no card of the new rule on the rename tab"
