@@ -46,7 +46,7 @@ for ((i = 0; i < 3000; i++)); do
   sleep 0.01
 done
 logged "Erstes Bild nach " || { fail "no first frame"; no_first_frame; exit 1; }
-wid=$(xdotool search --sync --limit 1 --class pallmoor)
+wid=$(window_of "$pid") || { fail "no window of program $pid"; exit 1; }
 
 # The colours (RRGGBB) of screenshot <name> at window points "X,Y ...".
 pixels() {

@@ -74,10 +74,14 @@ start() {
   env ${preload:+LD_PRELOAD="$preload"} "$@" "$bin" 2>"$T/stderr" &
   pid=$!
   wait_log "Erstes Bild nach " 30 || { no_first_frame; return 1; }
-  # By class: the title may already name a running search, and xdotool's
-  # name search cannot read a UTF-8 title.
-  wid=$(xdotool search --sync --limit 1 --class pallmoor)
+  wid=$(window_of "$pid") || { fail "no window of program $pid"; return 1; }
 }
+
+# The window of the program with pid $1, waited for up to 20 s. By class:
+# the title may already name a running search, and xdotool's name search
+# cannot read a UTF-8 title. By pid too: a window of the run before may not
+# be gone from a busy X server yet.
+window_of() { timeout 20 xdotool search --sync --all --limit 1 --pid "$1" --class pallmoor; }
 
 # Ends the program with a signal or a key and checks an orderly exit 0.
 stop() {
