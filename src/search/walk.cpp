@@ -117,7 +117,7 @@ bool list_node(const WalkReadAhead& ra, Listing& l) {
     const fsops::Entry& e = l.entries[i];
     if (!e.is_dir || e.is_link || (!o.hidden && hidden_name(e.name))) continue;
     if (o.one_device && e.dev != l.root_dev) continue;
-    std::string rel = child_rel_of(l.rel, e.name);
+    std::string rel = fsops::join(l.rel, e.name);
     if (!ra.skip->empty && ra.skip->match(e.name, rel)) continue;
     std::string path = fsops::join(l.path, e.name);
     if (in_skip_paths(*ra.skip_paths, path)) continue;
@@ -396,7 +396,7 @@ bool walk_folder(Walker& w, const std::string& path, const std::string& rel, int
         top_up(*ra, kids.list, kids.next);
       }
       std::string child_path = fsops::join(path, e.name);
-      std::string child_rel = child_rel_of(rel, e.name);
+      std::string child_rel = fsops::join(rel, e.name);
       if ((!w.skip.empty && w.skip.match(e.name, child_rel)) || in_skip_paths(w.skip_paths, child_path) ||
           (o.one_device && e.dev != w.root_dev) || (e.ino != 0 && !w.visited.insert({e.dev, e.ino}).second)) {
         if (kid) drop(*ra, *kid);

@@ -115,7 +115,7 @@ void fill(Pool& p, Node& n, Scratch& s) {
       continue;
     }
     if (e.is_dir) {
-      std::string rel = child_rel_of(n.rel, e.name);
+      std::string rel = fsops::join(n.rel, e.name);
       std::string path = fsops::join(n.path, e.name);
       if ((!w.skip.empty && w.skip.match(e.name, rel)) || in_skip_paths(w.skip_paths, path) ||
           (o.one_device && e.dev != n.root_dev)) {

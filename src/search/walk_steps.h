@@ -15,16 +15,6 @@ namespace scan {
 
 inline bool hidden_name(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
-inline std::string child_rel_of(const std::string& rel, const std::string& name) {
-  if (rel.empty()) return name;
-  std::string r;
-  r.reserve(rel.size() + 1 + name.size());
-  r += rel;
-  r += '/';
-  r += name;
-  return r;
-}
-
 inline bool in_skip_paths(const std::vector<std::string>& skip_paths, const std::string& path) {
   for (const std::string& p : skip_paths)
     if (p == path) return true;
